@@ -299,7 +299,7 @@ TEST_P(CardOrderTotalTest, ASaveLoweringTheTotalWhileAChargeStartsIsToldOrRefuse
     other->join();
     EXPECT_EQ(failure, QString());
     ASSERT_EQ(peer().requests().size(), sent + 1);
-    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[2]=50&")) << peer().requests().last().body.constData();
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[5]=50.00&")) << peer().requests().last().body.constData();
     EXPECT_EQ(saveSaid.toStdString(),
               QStringLiteral("Order %1's total, $120.00, is below what it has been charged by card (approved or under way), $150.00: "
                              "the card was charged $30.00 more than the total. The difference is to be refunded at the card gateway: "
