@@ -341,8 +341,8 @@ void CreditCardTrans::showTotals(const QVariant& subtotal, const QVariant& handl
     total_ = moneyOfValue(total);
 }
 
-// The order total less what has been charged, in cents, never below $0.00.
-Money CreditCardTrans::restToProcess() const { return std::max(Money(), (total_ - charged_).rounded(2)); }
+// The order total in cents less what has been charged, never below $0.00.
+Money CreditCardTrans::restToProcess() const { return card::RestShown{total_, charged_}.rest(); }
 
 void CreditCardTrans::setAmountToProcess() {
     amountSet_ = controls::formatMoney(restToProcess());

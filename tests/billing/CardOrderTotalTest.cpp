@@ -1,8 +1,8 @@
 // The card window charges against the order's total as it stands: the current charges that the
 // order editor's save stores and its Current frame shows (the stored, original ones only for an
-// order that has none); what is left is that total less what is charged, never below $0.00; a
-// charge's start decides on the same total, and a save lowering it while a charge starts is
-// either read by the start or reads the charge under way.
+// order that has none); what is left is that total in cents less what is charged, never below
+// $0.00; a charge's start decides on the same total, and a save lowering it while a charge starts
+// is either read by the start or reads the charge under way.
 
 #include "CardWindowFixture.h"
 
@@ -32,7 +32,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace billingtest;
 using namespace testsupport;
@@ -171,6 +173,56 @@ TEST_P(CardOrderTotalTest, HalfCentTotalsShowRoundedAsMoneyRoundsEverywhere) {
         ASSERT_LT(row, grid->model()->rowCount());
         EXPECT_EQ(QStringList({cell(row, "CurOrderSubtotal"), cell(row, "CurTax"), cell(row, "CurOrderTotal")}).join(' ').toStdString(),
                   QStringLiteral("$%1 %2 %3").arg(k.price, k.tax, k.total).toStdString());
+        closeWindows();
+    }
+}
+
+// Totals of a half cent ($13.72 stored 13.7150, $3.16 stored 3.1650): the rest is the total in
+// cents less what is charged, whatever the parity of the cents charged. Charged, the parts add up
+// to the total shown, nothing is left, and a save finds nothing charged above the total. The
+// rest typed in another form is sent with no question.
+TEST_P(CardOrderTotalTest, TheRestIsTheTotalInCentsLessWhatIsCharged) {
+    const struct {
+        const char* stored;
+        const char* shown;
+        std::vector<double> charged;
+        const char* rest;
+        const char* typed;  // typed in place of the rest offered, when given
+    } cases[] = {
+        {"13.7150", "$13.72", {0.75}, "12.97", nullptr}, {"13.7150", "$13.72", {1.01}, "12.71", nullptr},
+        {"13.7150", "$13.72", {5.01}, "8.71", nullptr},  {"3.1650", "$3.16", {0.75}, "2.41", nullptr},
+        {"3.1650", "$3.16", {1.01}, "2.15", nullptr},    {"13.7150", "$13.72", {2.00, 0.75}, "10.97", "10.97"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.stored) + " less " + std::to_string(k.charged.front()));
+        const int order = addCardOrder();
+        data::MainConnection().exec(QStringLiteral("UPDATE \"Order Header\" SET \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, "
+                                                   "\"CurOrderTotal\" = ? WHERE \"OrderId\" = ?"),
+                                    {QVariant::fromValue(*Money::parse(QLatin1String(k.stored))), QVariant::fromValue(Money()),
+                                     QVariant::fromValue(*Money::parse(QLatin1String(k.stored))), order});
+        for (const double c : k.charged) addCharge(order, c, QStringLiteral("0"));
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        const QString rest = QString::fromLatin1(k.rest);
+        EXPECT_EQ(text(w, "txtOrderTotal"), QString::fromLatin1(k.shown));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QLatin1Char('$') + rest);
+        chooseShipment(w, 1);
+        if (k.typed) typeInto(w, QStringLiteral("txtChargeAmount"), QString::fromLatin1(k.typed));
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=H{n}&RESPMSG=Approved"), 0, false});
+        const int sent = peer().requests().size();
+        prompter().reset();
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_TRUE(prompter().questions().isEmpty()) << prompter().questions().join('|').toStdString();
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+        ASSERT_EQ(peer().requests().size(), sent + 1);
+        EXPECT_TRUE(peer().requests().last().body.contains(QStringLiteral("&AMT[%1]=%2&").arg(rest.size()).arg(rest).toLatin1()))
+            << peer().requests().last().body.constData();
+        EXPECT_EQ(text(w, "txtCharged"), QString::fromLatin1(k.shown));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        data::Connection& main = data::MainConnection();
+        data::Transaction tx(main);
+        EXPECT_EQ(common::card::chargedAboveTotalText(main, {billingCustomer(), order}), QString());
+        tx.commit();
         closeWindows();
     }
 }
