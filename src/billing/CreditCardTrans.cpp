@@ -429,7 +429,7 @@ void CreditCardTrans::cmdCharge_Click() {
     // Told once what is still queued has been heard (endChargeWait), so that a close asked while
     // the answer was recorded is known when the box is chosen.
     if (result.outcome != card::SaleOutcome::Approved) outcomeTold_.beforeClose = outcomeBeforeCloseText(result, sale);
-    outcomeTold_.message = result.message;
+    outcomeTold_.message = withRefundDue(result, sale);
     outcomeTold_.icon = result.outcome == card::SaleOutcome::Declined || result.outcome == card::SaleOutcome::Refused
                             ? ui::MessageIcon::Warning
                             : ui::MessageIcon::Critical;
