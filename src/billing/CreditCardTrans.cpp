@@ -511,7 +511,7 @@ void CreditCardTrans::tellChangedMeanwhile(const card::SaleResult& result) {
               [this] { rereadTransactions(Typed::Replace); });
     QString text = whatChanged(shown, result.totalChanged ? result.totalNow : shown.total,
                                result.chargedMeanwhile ? result.chargedNow.total : shown.charged, nullptr) +
-                   QStringLiteral(" Nothing was sent to the card gateway and the card was not charged.");
+                   QStringLiteral(" Nothing was sent to the card gateway for order %1, and the card was not charged.").arg(order_.orderId);
     if (typedByClerk && txtChargeAmount_->text() != entered) text += typedReplaced(entered);
     text += changed + leftToProcess(QStringLiteral("Press Charge again to charge %1, or type another amount."));
     ui::msg(text, ui::MessageIcon::Warning);

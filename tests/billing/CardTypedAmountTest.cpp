@@ -193,8 +193,12 @@ TEST_P(CardTypedAmountTest, ATypedAmountGivesWayWhenTheOrdersTotalChangedMeanwhi
                     "The order's total changed meanwhile: it is %1, not $150.00 as this window showed.%2 The amount typed "
                     "to process ($30.00) was replaced by what is left to process (%3).\n\nOrder total: %1. Charged now: "
                     "$100.00. Left to process: %3. Press Charge %4to charge %3, or type another amount.")
-                    .arg(total, pressed ? QStringLiteral(" Nothing was sent to the card gateway and the card was not charged.") : QString(),
-                         rest, pressed ? QStringLiteral("again ") : QString());
+                    .arg(
+                        total,
+                        pressed
+                            ? QStringLiteral(" Nothing was sent to the card gateway for order %1, and the card was not charged.").arg(order)
+                            : QString(),
+                        rest, pressed ? QStringLiteral("again ") : QString());
             EXPECT_EQ(prompter().messages(), QStringList{expected});
             EXPECT_EQ(text(w, "txtOrderTotal"), total);
             EXPECT_EQ(text(w, "txtChargeAmount"), rest);
@@ -226,8 +230,8 @@ TEST_P(CardTypedAmountTest, TheMessageThatReplacesATypedAmountSaysWhatHappenedAn
     } cases[] = {
         {"charged meanwhile", 0, [this](int order) { addCharge(order, 50, QStringLiteral("0")); }, "cmdCharge",
          QStringLiteral("The order was charged meanwhile: it has been charged $50.00, not $0.00 as this window showed. Nothing was "
-                        "sent to the card gateway and the card was not charged. The amount typed to process ($20.00) was replaced by "
-                        "what is left to process ($100.00).\n\nCharged meanwhile: $50.00 for ship sequence 1 "),
+                        "sent to the card gateway for order {order}, and the card was not charged. The amount typed to process ($20.00) "
+                        "was replaced by what is left to process ($100.00).\n\nCharged meanwhile: $50.00 for ship sequence 1 "),
          QStringLiteral("\n\nOrder total: $150.00. Charged now: $50.00. Left to process: $100.00. Press Charge again to charge "
                         "$100.00, or type another amount."),
          "AMT[6]=100.00&"},
@@ -253,7 +257,7 @@ TEST_P(CardTypedAmountTest, TheMessageThatReplacesATypedAmountSaysWhatHappenedAn
         EXPECT_EQ(peer().requests().size(), sent);
         ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
         const QString said = prompter().messages().first();
-        EXPECT_TRUE(said.startsWith(c.opens)) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(QString(c.opens).replace(QStringLiteral("{order}"), QString::number(order)))) << said.toStdString();
         EXPECT_TRUE(said.endsWith(c.ends)) << said.toStdString();
 
         prompter().reset();
