@@ -62,13 +62,13 @@ QString chargedAboveTotalText(data::Connection& c, const OrderRef& order) {
     QStringList said;
     if (const QString refund = approvedAboveTotalText(order, a.total, a.approved); !refund.isEmpty()) said << refund;
     if (a.underWay > Money() && a.approved + a.underWay > cardTotalKept(a.total)) {
-        // Money under way is not taken yet: it may still be declined or never sent.
+        // A charge under way may still be declined or never sent: nothing of it is refunded yet.
         const Money ifApproved = a.approved + a.underWay - std::max(a.approved, cardTotalKept(a.total));
         said << QStringLiteral(
                     "Order %1's total, %2, is below what it will have been charged by card if its charges under way are approved: "
-                    "%3 under way (%4). Nothing of them has been taken yet, and nothing of them is to be refunded now. Once their "
-                    "outcome is known (the order's card window shows it; or check at the card gateway): if approved, %5 is to be "
-                    "refunded at the card gateway; if declined or not sent, nothing.")
+                    "%3 under way (%4). Their outcome is not known yet, so nothing of them is to be refunded now. Once it is known "
+                    "(the order's card window shows it; or check at the card gateway): if approved, %5 is to be refunded at the "
+                    "card gateway; if declined or not sent, nothing.")
                     .arg(order.orderId)
                     .arg(cardAmountText(a.total), cardAmountText(a.underWay), a.underWayNamed.join(QStringLiteral("; ")),
                          cardAmountText(ifApproved));

@@ -92,10 +92,9 @@ protected:
     static std::string toldUnderWay(int orderId, const char* total, const char* amount, const char* ifApproved) {
         return QStringLiteral(
                    "Order %1's total, %2, is below what it will have been charged by card if its charges under way are approved: "
-                   "%3 under way (%3 for ship sequence 1, started 03/02/2026 2:05:09 PM on PACK-2). Nothing of them has been taken "
-                   "yet, and nothing of them is to be refunded now. Once their outcome is known (the order's card window shows it; "
-                   "or check at the card gateway): if approved, %4 is to be refunded at the card gateway; if declined or not sent, "
-                   "nothing.")
+                   "%3 under way (%3 for ship sequence 1, started 03/02/2026 2:05:09 PM on PACK-2). Their outcome is not known "
+                   "yet, so nothing of them is to be refunded now. Once it is known (the order's card window shows it; or check at "
+                   "the card gateway): if approved, %4 is to be refunded at the card gateway; if declined or not sent, nothing.")
             .arg(orderId)
             .arg(QString::fromLatin1(total), QString::fromLatin1(amount), QString::fromLatin1(ifApproved))
             .toStdString();
