@@ -341,8 +341,8 @@ void CreditCardTrans::showTotals(const QVariant& subtotal, const QVariant& handl
     total_ = moneyOfValue(total);
 }
 
-// The order total less what has been charged, in cents, never below $0.00.
-Money CreditCardTrans::restToProcess() const { return std::max(Money(), (total_ - charged_).rounded(2)); }
+// The order total in cents less what has been charged, never below $0.00.
+Money CreditCardTrans::restToProcess() const { return card::RestShown{total_, charged_}.rest(); }
 
 void CreditCardTrans::setAmountToProcess() {
     amountSet_ = controls::formatMoney(restToProcess());
@@ -429,7 +429,7 @@ void CreditCardTrans::cmdCharge_Click() {
     // Told once what is still queued has been heard (endChargeWait), so that a close asked while
     // the answer was recorded is known when the box is chosen.
     if (result.outcome != card::SaleOutcome::Approved) outcomeTold_.beforeClose = outcomeBeforeCloseText(result, sale);
-    outcomeTold_.message = result.message;
+    outcomeTold_.message = withRefundDue(result, sale);
     outcomeTold_.icon = result.outcome == card::SaleOutcome::Declined || result.outcome == card::SaleOutcome::Refused
                             ? ui::MessageIcon::Warning
                             : ui::MessageIcon::Critical;
@@ -511,7 +511,7 @@ void CreditCardTrans::tellChangedMeanwhile(const card::SaleResult& result) {
               [this] { rereadTransactions(Typed::Replace); });
     QString text = whatChanged(shown, result.totalChanged ? result.totalNow : shown.total,
                                result.chargedMeanwhile ? result.chargedNow.total : shown.charged, nullptr) +
-                   QStringLiteral(" Nothing was sent to the card gateway and the card was not charged.");
+                   QStringLiteral(" Nothing was sent to the card gateway for order %1, and the card was not charged.").arg(order_.orderId);
     if (typedByClerk && txtChargeAmount_->text() != entered) text += typedReplaced(entered);
     text += changed + leftToProcess(QStringLiteral("Press Charge again to charge %1, or type another amount."));
     ui::msg(text, ui::MessageIcon::Warning);

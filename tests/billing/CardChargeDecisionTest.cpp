@@ -88,7 +88,7 @@ TEST_P(CardChargeDecisionTest, AWindowOpenedBeforeAnotherChargeSendsNothingOnIts
         click(w, QStringLiteral("cmdCharge"));
         EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
         ASSERT_EQ(peer().requests().size(), sent + 1);
-        EXPECT_TRUE(peer().requests().last().body.contains("AMT[2]=20"));
+        EXPECT_TRUE(peer().requests().last().body.contains("AMT[5]=20.00"));
         EXPECT_EQ(charged(order), Money::fromDouble(150));
         EXPECT_EQ(chargeStates(order), QStringLiteral("U A"));
         closeWindows();
@@ -453,7 +453,7 @@ TEST_P(CardChargeDecisionTest, AltAndALetterFromATextBoxPressesItsButtonAndTypes
         settle();
         EXPECT_EQ(prompter().questions().size(), letter.key == Qt::Key_S ? 1 : 0);
         EXPECT_EQ(peer().requests().size(), sent + (letter.key == Qt::Key_C ? 1 : 0));
-        if (letter.key == Qt::Key_C) EXPECT_TRUE(peer().requests().last().body.contains("&AMT[4]=77.5&"));
+        if (letter.key == Qt::Key_C) EXPECT_TRUE(peer().requests().last().body.contains("&AMT[5]=77.50&"));
         EXPECT_EQ(chargeStates(order), letter.key == Qt::Key_C ? QStringLiteral("U A") : QStringLiteral("U"));
         EXPECT_EQ(ui::WindowRegistry::find(billing::kCreditCardTransWindow) == nullptr, letter.key == Qt::Key_L);
         closeWindows();

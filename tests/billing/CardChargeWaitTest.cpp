@@ -148,7 +148,7 @@ TEST_P(CardChargeWaitTest, APressGivenWhileAChargeWaitsSendsNothing) {
 
     const auto requests = peer().requests();
     ASSERT_EQ(requests.size(), sent + 1);
-    EXPECT_TRUE(requests.last().body.contains("&AMT[2]=20&")) << requests.last().body.constData();
+    EXPECT_TRUE(requests.last().body.contains("&AMT[5]=20.00&")) << requests.last().body.constData();
     EXPECT_EQ(approvedRows(order), QStringLiteral("20.00 W1"));
     EXPECT_EQ(chargeStates(order), QStringLiteral("A"));
     EXPECT_EQ(prompter().messages(), QStringList());
@@ -162,7 +162,7 @@ TEST_P(CardChargeWaitTest, APressGivenWhileAChargeWaitsSendsNothing) {
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=W2&RESPMSG=Approved"), 0, false});
     click(w, QStringLiteral("cmdCharge"));
     ASSERT_EQ(peer().requests().size(), sent + 2);
-    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[3]=130&")) << peer().requests().last().body.constData();
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[6]=130.00&")) << peer().requests().last().body.constData();
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
 }
 
@@ -525,7 +525,7 @@ TEST_P(CardChargeWaitTest, AClickThatWentDownBeforeTheWindowPutANewAmountSendsNo
 
     click(w, QStringLiteral("cmdCharge"));
     ASSERT_EQ(peer().requests().size(), sent + 1);
-    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[2]=70&")) << peer().requests().last().body.constData();
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[5]=70.00&")) << peer().requests().last().body.constData();
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$170.00"));
 }
 

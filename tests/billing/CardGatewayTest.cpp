@@ -99,7 +99,7 @@ TEST_P(CardGatewayTest, PayflowRequestCarriesLengthTaggedValues) {
                                               QStringLiteral("X-VPS-Request-ID: 517-2")}));
     EXPECT_EQ(QString::fromUtf8(r.body),
               QStringLiteral("USER[8]=web'user&VENDOR[8]=Vénd&or&PARTNER[8]=Part=ner&PWD[10]=p&ss=wörd&TRXTYPE[1]=S&"
-                             "TENDER[1]=C&ACCT[16]=4111111111111111&EXPDATE[4]=0527&AMT[4]=12.5&ZIP[7]=K1A 0B1&"
+                             "TENDER[1]=C&ACCT[16]=4111111111111111&EXPDATE[4]=0527&AMT[5]=12.50&ZIP[7]=K1A 0B1&"
                              "COMMENT1[5]=517-2&COMMENT2[11]=PO&1=O'Neil&STREET[29]=12 O'Brien & Söhne = Straße"));
 }
 
@@ -115,7 +115,7 @@ TEST_P(CardGatewayTest, SecondGatewayPostsAFormEncodedBody) {
     EXPECT_EQ(r.header(QStringLiteral("Content-Type")), QStringLiteral("application/x-www-form-urlencoded"));
     const QString expected = QStringLiteral(
         "ssl_merchant_id=M%261&ssl_user_id=us%27er&ssl_pin=P%3D1&ssl_transaction_type=ccsale&"
-        "ssl_card_number=4111111111111111&ssl_exp_date=0527&ssl_amount=12.5&"
+        "ssl_card_number=4111111111111111&ssl_exp_date=0527&ssl_amount=12.50&"
         "ssl_avs_address=12%20O%27Brien%20%26%20S%C3%B6hne%20%3D%20Stra%C3%9Fe&ssl_avs_zip=K1A%200B1&"
         "ssl_show_form=false&ssl_result_format=ASCII&ssl_cvv2cvc2_indicator=0&ssl_cvv2cvc2=000&ssl_card_present=N&"
         "ssl_invoice_number=517-2");
@@ -132,6 +132,33 @@ TEST_P(CardGatewayTest, SecondGatewayPostsAFormEncodedBody) {
     EXPECT_EQ(read.value(QStringLiteral("ssl_avs_address")).toString(), QStringLiteral("12 O'Brien & Söhne = Straße"));
     EXPECT_EQ(read.value(QStringLiteral("ssl_pin")).toString(), QStringLiteral("P=1"));
     EXPECT_EQ(read.value(QStringLiteral("ssl_user_id")).toString(), QStringLiteral("us'er"));
+}
+
+// Both gateways get every amount to the cent with a decimal point, as the gateway received it:
+// whole amounts keep their ".00", a ten keeps its "0", and no thousands separator goes out.
+TEST_P(CardGatewayTest, EachGatewayGetsTheAmountToTheCent) {
+    const struct {
+        double amount;
+        const char* payflow;
+        const char* second;
+    } amounts[] = {{2, "&AMT[4]=2.00&", "&ssl_amount=2.00&"},
+                   {12.5, "&AMT[5]=12.50&", "&ssl_amount=12.50&"},
+                   {1234.05, "&AMT[7]=1234.05&", "&ssl_amount=1234.05&"}};
+    for (const QString& gateway : {common::card::kPayflow, common::card::kUsBank}) {
+        configure(gateway);
+        peer().answer(
+            {200, gateway == common::card::kPayflow ? QStringLiteral("RESULT=0&PNREF=A{n}") : QStringLiteral("ssl_result=0\n"), 0, false});
+        for (const auto& a : amounts) {
+            SCOPED_TRACE(gateway.toStdString() + " " + std::to_string(a.amount));
+            common::card::CardSale s = sale(517);
+            s.amount = Money::fromDouble(a.amount);
+            const int sent = requestCount();
+            ProcessCardSale(s);
+            ASSERT_EQ(requestCount(), sent + 1);
+            const QByteArray body = peer().requests().last().body;
+            EXPECT_TRUE(body.contains(gateway == common::card::kPayflow ? a.payflow : a.second)) << body.constData();
+        }
+    }
 }
 
 // Each canned answer: what the sale says, the row it leaves (or none), and what becomes of its
@@ -648,8 +675,8 @@ TEST(CardValues, ExpiryAmountAndMask) {
     } years[] = {{"2027", "27"}, {"27", "27"}, {" 27 ", " 27 "}, {"7", "7"}}, months[] = {{"5", "05"}, {"12", "12"}, {"x", "x"}};
     for (const auto& y : years) EXPECT_EQ(common::card::expiryYearText(QString::fromLatin1(y.in)), QString::fromLatin1(y.out)) << y.in;
     for (const auto& m : months) EXPECT_EQ(common::card::expiryMonthText(QString::fromLatin1(m.in)), QString::fromLatin1(m.out)) << m.in;
-    EXPECT_EQ(common::card::amountText(Money::fromDouble(12.5)), QStringLiteral("12.5"));
-    EXPECT_EQ(common::card::amountText(Money::fromDouble(100)), QStringLiteral("100"));
+    EXPECT_EQ(common::card::amountText(Money::fromDouble(12.5)), QStringLiteral("12.50"));
+    EXPECT_EQ(common::card::amountText(Money::fromDouble(100)), QStringLiteral("100.00"));
     EXPECT_EQ(common::card::amountText(Money::fromDouble(0.055)), QStringLiteral("0.06"));
     EXPECT_EQ(common::card::maskCardNumber(QStringLiteral("4111-1111-1111-1234")), QStringLiteral("************1234"));
     EXPECT_EQ(common::card::maskCardNumber(QStringLiteral("12")), QStringLiteral("****************"));

@@ -1,8 +1,9 @@
 // The card window charges against the order's total as it stands: the current charges that the
 // order editor's save stores and its Current frame shows (the stored, original ones only for an
-// order that has none); what is left is that total less what is charged, never below $0.00; a
-// charge's start decides on the same total, and a save lowering it while a charge starts is
-// either read by the start or reads the charge under way.
+// order that has none); what is left is that total in cents less what is charged, never below
+// $0.00; a charge's start decides on the same total, and a save lowering it while a charge starts
+// is either read by the start or reads the charge under way; a refund is asked only of money
+// approved above the total.
 
 #include "CardWindowFixture.h"
 
@@ -29,10 +30,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace billingtest;
 using namespace testsupport;
@@ -80,6 +84,41 @@ protected:
         EXPECT_TRUE(editor->editResult().saved) << prompter().messages().join('|').toStdString();
         if (saved) saved(editor.get());
         return order;
+    }
+
+    // The save of another workstation on `c`: ship sequence 2's line lowered to 3 x $15.00 (an
+    // order of addCardOrder goes from $150.00 to $120.00), the current charges stored, and its
+    // check of the total against what was charged.
+    static QString lowerTheTotal(data::Connection& c, int order) {
+        c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = 3 WHERE \"OrderId\" = ? AND \"SeqNo\" = 2"), {order});
+        orders::core::storeOrderTotals(c, billingCustomer(), order);
+        return common::card::chargedAboveTotalText(c, {billingCustomer(), order});
+    }
+    // The same save in a transaction of its own on another connection.
+    QString lowerTheTotalElsewhere(int order) {
+        const std::unique_ptr<data::Connection> other = db().otherConnection();
+        data::Transaction tx(*other);
+        const QString said = lowerTheTotal(*other, order);
+        tx.commit();
+        return said;
+    }
+    // Presses Charge with the gateway holding its answer; `meanwhile` runs once the request has
+    // reached it, while the charge is under way.
+    static void chargeWhileHeld(QWidget* w, const std::function<void()>& meanwhile) {
+        const qsizetype sent = peer().requests().size();
+        peer().hold();
+        bool ran = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ran || peer().requests().size() <= sent) return;
+            ran = true;
+            meanwhile();
+            peer().release();
+        });
+        poll.start(10);
+        click(w, QStringLiteral("cmdCharge"));
+        peer().release();
+        EXPECT_TRUE(ran) << "the request did not reach the gateway";
     }
 };
 
@@ -175,6 +214,102 @@ TEST_P(CardOrderTotalTest, HalfCentTotalsShowRoundedAsMoneyRoundsEverywhere) {
     }
 }
 
+// Totals of a half cent ($13.72 stored 13.7150, $3.16 stored 3.1650): the rest is the total in
+// cents less what is charged, whatever the parity of the cents charged. Charged, the parts add up
+// to the total shown, nothing is left, and a save finds nothing charged above the total. The
+// rest typed in another form is sent with no question.
+TEST_P(CardOrderTotalTest, TheRestIsTheTotalInCentsLessWhatIsCharged) {
+    const struct {
+        const char* stored;
+        const char* shown;
+        std::vector<double> charged;
+        const char* rest;
+        const char* typed;  // typed in place of the rest offered, when given
+    } cases[] = {
+        {"13.7150", "$13.72", {0.75}, "12.97", nullptr}, {"13.7150", "$13.72", {1.01}, "12.71", nullptr},
+        {"13.7150", "$13.72", {5.01}, "8.71", nullptr},  {"3.1650", "$3.16", {0.75}, "2.41", nullptr},
+        {"3.1650", "$3.16", {1.01}, "2.15", nullptr},    {"13.7150", "$13.72", {2.00, 0.75}, "10.97", "10.97"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.stored) + " less " + std::to_string(k.charged.front()));
+        const int order = addCardOrder();
+        data::MainConnection().exec(QStringLiteral("UPDATE \"Order Header\" SET \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, "
+                                                   "\"CurOrderTotal\" = ? WHERE \"OrderId\" = ?"),
+                                    {QVariant::fromValue(*Money::parse(QLatin1String(k.stored))), QVariant::fromValue(Money()),
+                                     QVariant::fromValue(*Money::parse(QLatin1String(k.stored))), order});
+        for (const double c : k.charged) addCharge(order, c, QStringLiteral("0"));
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        const QString rest = QString::fromLatin1(k.rest);
+        EXPECT_EQ(text(w, "txtOrderTotal"), QString::fromLatin1(k.shown));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QLatin1Char('$') + rest);
+        chooseShipment(w, 1);
+        if (k.typed) typeInto(w, QStringLiteral("txtChargeAmount"), QString::fromLatin1(k.typed));
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=H{n}&RESPMSG=Approved"), 0, false});
+        const int sent = peer().requests().size();
+        prompter().reset();
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_TRUE(prompter().questions().isEmpty()) << prompter().questions().join('|').toStdString();
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+        ASSERT_EQ(peer().requests().size(), sent + 1);
+        EXPECT_TRUE(peer().requests().last().body.contains(QStringLiteral("&AMT[%1]=%2&").arg(rest.size()).arg(rest).toLatin1()))
+            << peer().requests().last().body.constData();
+        EXPECT_EQ(text(w, "txtCharged"), QString::fromLatin1(k.shown));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        data::Connection& main = data::MainConnection();
+        data::Transaction tx(main);
+        EXPECT_EQ(common::card::chargedAboveTotalText(main, {billingCustomer(), order}), QString());
+        tx.commit();
+        closeWindows();
+    }
+}
+
+// A save lowers the order from $150.00 to $120.00 while the charge of the $50.00 left ($100.00
+// charged before) is under way: it names that charge as under way, with what is to be refunded
+// should it be approved, and asks no refund now. Declined, nothing is to be refunded and the
+// order offers the $20.00 left; approved, the clerk whose window recorded it is told the $30.00
+// to refund.
+TEST_P(CardOrderTotalTest, ASaveBelowAChargeUnderWayAsksARefundOnlyOnceItIsApproved) {
+    for (const bool approved : {false, true}) {
+        SCOPED_TRACE(approved ? "approved" : "declined");
+        int order = 0;
+        auto w = openOrderToCharge(order, QStringLiteral("L1"));
+        ASSERT_NE(w, nullptr);
+        if (!approved) peer().answer({200, QStringLiteral("RESULT=12&PNREF=L2&RESPMSG=Declined"), 0, false});
+        QString saveSaid = QStringLiteral("not saved");
+        prompter().reset();
+        chargeWhileHeld(w, [&] { saveSaid = lowerTheTotalElsewhere(order); });
+        EXPECT_TRUE(saveSaid.startsWith(QStringLiteral("Order %1's total, $120.00, is below what it will have been charged by card "
+                                                       "if its charges under way are approved: $50.00 under way ($50.00 for ship "
+                                                       "sequence 2, started ")
+                                            .arg(order)))
+            << saveSaid.toStdString();
+        EXPECT_TRUE(
+            saveSaid.endsWith(QStringLiteral("if approved, $30.00 is to be refunded at the card gateway; if declined or not "
+                                             "sent, nothing.")))
+            << saveSaid.toStdString();
+        EXPECT_FALSE(saveSaid.contains(QStringLiteral("the card was charged"))) << saveSaid.toStdString();
+        const QStringList told = prompter().messages();
+        if (approved) {
+            EXPECT_EQ(told, QStringList{QStringLiteral(
+                                            "The order's total was lowered from $150.00 while this charge was under way. Order %1's total, "
+                                            "$120.00, is below what it has been charged by card (approved), $150.00: the card was charged "
+                                            "$30.00 more than the total. The difference is to be refunded at the card gateway: this "
+                                            "program makes no refunds.")
+                                            .arg(order)});
+            EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        } else {
+            EXPECT_FALSE(told.join('|').contains(QStringLiteral("refund"))) << told.join('|').toStdString();
+            EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$20.00"));
+            data::Connection& main = data::MainConnection();
+            data::Transaction tx(main);
+            EXPECT_EQ(common::card::chargedAboveTotalText(main, {billingCustomer(), order}), QString());
+            tx.commit();
+        }
+        closeWindows();
+    }
+}
+
 // Charged more than its total (an order lowered after its charge), the order offers $0.00, never
 // a negative rest.
 TEST_P(CardOrderTotalTest, AnOrderChargedAboveItsTotalOffersNothing) {
@@ -232,18 +367,11 @@ TEST_P(CardOrderTotalTest, TheFiguresAreTheCurrentChargesOrTheStoredOnesOfAnOrde
 // PostgreSQL: another workstation's save lowers the order from $150.00 to $120.00 while the
 // clerk's charge of the $50.00 left starts. Saved first, the start waits for it and reads the new
 // total: nothing is sent, and the clerk is told that the total changed. Started first, the save's
-// check waits for the start and reads its charge under way: the save says that the order has
-// been charged $30.00 more than its total. Never is $150.00 charged on $120.00 unseen.
+// check waits for the start and reads its charge under way: the save says that the order
+// would be charged $30.00 more than its total once that charge is approved. Never is $150.00
+// charged on $120.00 unseen.
 TEST_P(CardOrderTotalTest, ASaveLoweringTheTotalWhileAChargeStartsIsToldOrRefused) {
     if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database lets one writer in at a time";
-    // The save of another workstation on `c`: a line lowered, the current charges stored, and
-    // its check of the total against what was charged.
-    const auto lowerTheTotal = [](data::Connection& c, int order) {
-        c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = 3 WHERE \"OrderId\" = ? AND \"SeqNo\" = 2"), {order});
-        orders::core::storeOrderTotals(c, billingCustomer(), order);
-        return common::card::chargedAboveTotalText(c, {billingCustomer(), order});
-    };
-
     // The save first: its transaction holds the check's lock until the start waits for it.
     int order = 0;
     auto w = openOrderToCharge(order, QStringLiteral("S1"));
@@ -299,13 +427,12 @@ TEST_P(CardOrderTotalTest, ASaveLoweringTheTotalWhileAChargeStartsIsToldOrRefuse
     other->join();
     EXPECT_EQ(failure, QString());
     ASSERT_EQ(peer().requests().size(), sent + 1);
-    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[2]=50&")) << peer().requests().last().body.constData();
-    EXPECT_EQ(saveSaid.toStdString(),
-              QStringLiteral("Order %1's total, $120.00, is below what it has been charged by card (approved or under way), $150.00: "
-                             "the card was charged $30.00 more than the total. The difference is to be refunded at the card gateway: "
-                             "this program makes no refunds.")
-                  .arg(order)
-                  .toStdString());
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[5]=50.00&")) << peer().requests().last().body.constData();
+    EXPECT_TRUE(saveSaid.startsWith(QStringLiteral("Order %1's total, $120.00, is below what it will have been charged by card if "
+                                                   "its charges under way are approved: $50.00 under way")
+                                        .arg(order)))
+        << saveSaid.toStdString();
+    EXPECT_TRUE(saveSaid.contains(QStringLiteral("if approved, $30.00 is to be refunded at the card gateway"))) << saveSaid.toStdString();
 }
 
 TESSARY_ENGINES(CardOrderTotalTest);

@@ -169,7 +169,7 @@ TEST_P(CardSettleAgainTest, SettledAgainAsNotChargedItCountsNowhere) {
     click(w, QStringLiteral("cmdCharge"));
     EXPECT_TRUE(prompter().questions().isEmpty()) << prompter().questions().join('|').toStdString();
     ASSERT_EQ(peer().requests().size(), sent + 1);
-    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[3]=150&")) << peer().requests().last().body.toStdString();
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[6]=150.00&")) << peer().requests().last().body.toStdString();
     EXPECT_EQ(charged(second), Money::fromDouble(150));
 }
 

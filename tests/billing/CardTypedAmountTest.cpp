@@ -94,7 +94,7 @@ TEST_P(CardTypedAmountTest, ATypedAmountStaysThroughEveryRefusalAndIsWhatTheNext
         if (r.typed == typed) {
             EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
             ASSERT_EQ(peer().requests().size(), sent + (declined ? 2 : 1));
-            EXPECT_TRUE(peer().requests().last().body.contains("&AMT[2]=20&")) << peer().requests().last().body.constData();
+            EXPECT_TRUE(peer().requests().last().body.contains("&AMT[5]=20.00&")) << peer().requests().last().body.constData();
             if (QLatin1String(r.name) == QLatin1String("no card number"))
                 EXPECT_TRUE(peer().requests().last().body.contains("ACCT[16]=4012888888881881&"));
             EXPECT_EQ(charged(order), Money::fromDouble(20));
@@ -151,7 +151,7 @@ TEST_P(CardTypedAmountTest, AChargeByAnotherWorkstationReplacesTheTypedAmountAnd
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=T2&RESPMSG=Approved"), 0, false});
     click(w, QStringLiteral("cmdCharge"));
     ASSERT_EQ(peer().requests().size(), sent + 1);
-    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[2]=50&"));
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[5]=50.00&"));
     EXPECT_EQ(charged(order), Money::fromDouble(150));
 }
 
@@ -172,7 +172,7 @@ TEST_P(CardTypedAmountTest, ATypedAmountGivesWayWhenTheOrdersTotalChangedMeanwhi
         const char* totalText;
         const char* rest;
         const char* amt;  // the rest as the request carries it
-    } totals[] = {{120, "$120.00", "$20.00", "AMT[2]=20&"}, {200, "$200.00", "$100.00", "AMT[3]=100&"}};
+    } totals[] = {{120, "$120.00", "$20.00", "AMT[5]=20.00&"}, {200, "$200.00", "$100.00", "AMT[6]=100.00&"}};
     for (const auto& t : totals) {
         for (const bool pressed : {false, true}) {
             SCOPED_TRACE(std::string(t.totalText) + (pressed ? ", pressed" : ", made active again"));
@@ -193,8 +193,12 @@ TEST_P(CardTypedAmountTest, ATypedAmountGivesWayWhenTheOrdersTotalChangedMeanwhi
                     "The order's total changed meanwhile: it is %1, not $150.00 as this window showed.%2 The amount typed "
                     "to process ($30.00) was replaced by what is left to process (%3).\n\nOrder total: %1. Charged now: "
                     "$100.00. Left to process: %3. Press Charge %4to charge %3, or type another amount.")
-                    .arg(total, pressed ? QStringLiteral(" Nothing was sent to the card gateway and the card was not charged.") : QString(),
-                         rest, pressed ? QStringLiteral("again ") : QString());
+                    .arg(
+                        total,
+                        pressed
+                            ? QStringLiteral(" Nothing was sent to the card gateway for order %1, and the card was not charged.").arg(order)
+                            : QString(),
+                        rest, pressed ? QStringLiteral("again ") : QString());
             EXPECT_EQ(prompter().messages(), QStringList{expected});
             EXPECT_EQ(text(w, "txtOrderTotal"), total);
             EXPECT_EQ(text(w, "txtChargeAmount"), rest);
@@ -226,17 +230,17 @@ TEST_P(CardTypedAmountTest, TheMessageThatReplacesATypedAmountSaysWhatHappenedAn
     } cases[] = {
         {"charged meanwhile", 0, [this](int order) { addCharge(order, 50, QStringLiteral("0")); }, "cmdCharge",
          QStringLiteral("The order was charged meanwhile: it has been charged $50.00, not $0.00 as this window showed. Nothing was "
-                        "sent to the card gateway and the card was not charged. The amount typed to process ($20.00) was replaced by "
-                        "what is left to process ($100.00).\n\nCharged meanwhile: $50.00 for ship sequence 1 "),
+                        "sent to the card gateway for order {order}, and the card was not charged. The amount typed to process ($20.00) "
+                        "was replaced by what is left to process ($100.00).\n\nCharged meanwhile: $50.00 for ship sequence 1 "),
          QStringLiteral("\n\nOrder total: $150.00. Charged now: $50.00. Left to process: $100.00. Press Charge again to charge "
                         "$100.00, or type another amount."),
-         "AMT[3]=100&"},
+         "AMT[6]=100.00&"},
         {"settled as not charged", 50, [](int) { prompter().answerNo(); }, "cmdSettle",
          QStringLiteral("The charge of $50.00 for ship sequence 2 that you settled as not charged no longer counts as charged: the "
                         "order has been charged $0.00, not $50.00 as this window showed. The amount typed to process ($20.00) was "
                         "replaced by what is left to process ($150.00).\n\nOrder total: $150.00. Charged now: $0.00. Left to "
                         "process: $150.00. "),
-         QStringLiteral("Press Charge to charge $150.00, or type another amount."), "AMT[3]=150&"},
+         QStringLiteral("Press Charge to charge $150.00, or type another amount."), "AMT[6]=150.00&"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,7 +257,7 @@ TEST_P(CardTypedAmountTest, TheMessageThatReplacesATypedAmountSaysWhatHappenedAn
         EXPECT_EQ(peer().requests().size(), sent);
         ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
         const QString said = prompter().messages().first();
-        EXPECT_TRUE(said.startsWith(c.opens)) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(QString(c.opens).replace(QStringLiteral("{order}"), QString::number(order)))) << said.toStdString();
         EXPECT_TRUE(said.endsWith(c.ends)) << said.toStdString();
 
         prompter().reset();
@@ -304,7 +308,7 @@ TEST_P(CardTypedAmountTest, AnAmountAboveTheRestIsSentOnlyAfterYes) {
     click(w, QStringLiteral("cmdCharge"));
     EXPECT_EQ(prompter().questions().size(), 1);
     ASSERT_EQ(peer().requests().size(), sent + 1);
-    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[2]=80&")) << peer().requests().last().body.constData();
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[5]=80.00&")) << peer().requests().last().body.constData();
     EXPECT_EQ(charged(order), Money::fromDouble(180));
 }
 

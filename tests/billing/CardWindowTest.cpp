@@ -77,7 +77,7 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     const auto requests = peer().requests();
     ASSERT_EQ(requests.size(), sent + 1);
     const QByteArray body = requests.last().body;
-    EXPECT_TRUE(body.contains("ACCT[19]=4111-1111-1111-1111&EXPDATE[4]=0527&AMT[4]=12.5&")) << body.constData();
+    EXPECT_TRUE(body.contains("ACCT[19]=4111-1111-1111-1111&EXPDATE[4]=0527&AMT[5]=12.50&")) << body.constData();
     EXPECT_TRUE(body.contains(QStringLiteral("COMMENT1[%1]=%2-2&").arg(QString::number(order).size() + 2).arg(order).toUtf8()));
     EXPECT_EQ(requests.last().header(QStringLiteral("X-VPS-Request-ID")), QStringLiteral("%1-2").arg(order));
     auto* grid = child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"));
@@ -174,7 +174,7 @@ TEST_P(CardWindowTest, WithoutPCardTheNumberIsMaskedButTheRealOneIsCharged) {
     click(w, QStringLiteral("cmdCharge"));
     ASSERT_FALSE(peer().requests().isEmpty());
     EXPECT_TRUE(peer().requests().last().body.contains("ACCT[19]=4111-1111-1111-1111&"));
-    EXPECT_TRUE(peer().requests().last().body.contains("AMT[3]=150&"));
+    EXPECT_TRUE(peer().requests().last().body.contains("AMT[6]=150.00&"));
     EXPECT_FALSE(leftBehind().contains(QStringLiteral("4111-1111-1111-1111")));
 }
 
@@ -214,7 +214,7 @@ TEST_P(CardWindowTest, AfterAnApprovalASecondPressSendsNothingAndTheRowNamesTheT
     prompter().answerYes();
     click(w, QStringLiteral("cmdCharge"));
     ASSERT_EQ(peer().requests().size(), sent + 2);
-    EXPECT_TRUE(peer().requests().last().body.contains("AMT[1]=5&"));
+    EXPECT_TRUE(peer().requests().last().body.contains("AMT[4]=5.00&"));
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$155.00"));
 }
 

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -123,11 +124,13 @@ private:
 // is held on a session that has lasted; nothing is told when it cannot be.
 void prepareCardChargeHolds();
 
-// What a window showed of an order when its clerk pressed Charge: the rest it offered is the
-// total less what was charged.
+// What a window showed of an order when its clerk pressed Charge, and the rest it offered.
 struct RestShown {
     Money total;
     Money charged;
+    // The total rounded to cents as money is shown, less what is charged, never below $0.00:
+    // the parts charged add up to the total shown.
+    Money rest() const { return std::max(Money(), total.rounded(2) - charged.rounded(2)); }
 };
 
 struct CardChargeStart {

@@ -204,14 +204,7 @@ QString maskCardNumber(const QString& number) {
     return digits.size() < 4 ? stars + QStringLiteral("****") : stars + digits.right(4);
 }
 
-QString amountText(Money amount) {
-    QString text = amount.toString(2);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    }
-    return text;
-}
+QString amountText(Money amount) { return amount.toString(2); }
 
 QString expiryYearText(const QString& year) {
     const QString trimmed = year.trimmed();

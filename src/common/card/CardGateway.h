@@ -135,7 +135,8 @@ QString DecipherCardNumber(const QString& stored);
 // The card number as users without the right PCard and the transaction row see it: twelve
 // "*" and its last four digits (all "*" when it has fewer than four digits).
 QString maskCardNumber(const QString& number);
-// The amount rounded to 2 decimals as plain decimal text: 12.5, 100, 0.05.
+// The amount as both gateways take it: to the cent, with a decimal point and no grouping,
+// whatever the locale: 12.50, 100.00, 0.05.
 QString amountText(Money amount);
 // The expiry year as sent: characters 3 and 4 of a year longer than 2 characters ("2027"
 // gives "27"), else the text as it is.

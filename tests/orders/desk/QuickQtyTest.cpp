@@ -281,7 +281,7 @@ TEST_P(QuickQtyTest, AQuantityLoweringTheTotalBelowWhatWasChargedIsTold) {
         {"3", ""},
         {"2", ""},
         // 9 units make $112.05, with shipping and handling $124.30.
-        {"1", QStringLiteral("Order %1's total, %2, is below what it has been charged by card (approved or under way), %3: the "
+        {"1", QStringLiteral("Order %1's total, %2, is below what it has been charged by card (approved), %3: the "
                              "card was charged %4 more than the total. The difference is to be refunded at the card gateway: this program "
                              "makes no refunds.")
                   .arg(order_)

@@ -44,7 +44,7 @@ protected:
         data::MainConnection().insert(QStringLiteral("CardCharges"),
                                       keyed(orderId, {{QStringLiteral("ChargeId"), QStringLiteral("5d0c3e2a-0000-4000-8000-000000000001")},
                                                       {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(amount))},
-                                                      {QStringLiteral("Started"), QDateTime::currentDateTime()},
+                                                      {QStringLiteral("Started"), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9))},
                                                       {QStringLiteral("Workstation"), QStringLiteral("PACK-2")},
                                                       {QStringLiteral("UserId"), QStringLiteral("ANN")},
                                                       {QStringLiteral("State"), QStringLiteral("U")}}));
@@ -82,10 +82,21 @@ protected:
     }
     static std::string told(int orderId, const char* total, const char* charged, const char* above) {
         return QStringLiteral(
-                   "Order %1's total, %2, is below what it has been charged by card (approved or under way), %3: the card was "
+                   "Order %1's total, %2, is below what it has been charged by card (approved), %3: the card was "
                    "charged %4 more than the total. The difference is to be refunded at the card gateway: this program makes no refunds.")
             .arg(orderId)
             .arg(QString::fromLatin1(total), QString::fromLatin1(charged), QString::fromLatin1(above))
+            .toStdString();
+    }
+    // A charge under way of `amount` above the total: named as under way, nothing to refund yet.
+    static std::string toldUnderWay(int orderId, const char* total, const char* amount, const char* ifApproved) {
+        return QStringLiteral(
+                   "Order %1's total, %2, is below what it will have been charged by card if its charges under way are approved: "
+                   "%3 under way (%3 for ship sequence 1, started 03/02/2026 2:05:09 PM on PACK-2). Their outcome is not known "
+                   "yet, so nothing of them is to be refunded now. Once it is known (the order's card window shows it; or check at "
+                   "the card gateway): if approved, %4 is to be refunded at the card gateway; if declined or not sent, nothing.")
+            .arg(orderId)
+            .arg(QString::fromLatin1(total), QString::fromLatin1(amount), QString::fromLatin1(ifApproved))
             .toStdString();
     }
 };
@@ -107,7 +118,8 @@ TEST_P(OrderEditCardTotalTest, ASaveWarnsOnlyWhenTheTotalIsBelowWhatWasCharged) 
              addRow(id, 50, QStringLiteral("0"), 1);
          },
          ""},
-        {"and $5.00 under way: $5.00 above it", [&] { addUnderWay(id, 5); }, told(id, "$20.74", "$25.74", "$5.00")},
+        {"and $5.00 under way: named under way, no refund asked", [&] { addUnderWay(id, 5); },
+         toldUnderWay(id, "$20.74", "$5.00", "$5.00")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +145,21 @@ TEST_P(OrderEditCardTotalTest, LinesLoweredBelowWhatWasChargedAreTold) {
     // 6 x $64.10 and $7.00 make $391.60, with shipping $411.18; 6 x $64.40: $393.40, $413.07.
     EXPECT_EQ(saveWith(id, 6, "64.10"), told(id, "$411.18", "$411.50", "$0.32"));
     EXPECT_EQ(saveWith(id, 6, "64.40"), "");
+}
+
+// An order whose credit line exceeds its goods has a total below zero: saved again with nothing
+// charged, no refund is asked of money never taken. Once $0.75 is approved, all of it is to be
+// refunded, the total counting as zero.
+TEST_P(OrderEditCardTotalTest, ATotalBelowZeroAsksNoRefundOfMoneyNeverTaken) {
+    testsupport::SmtpProgramFolder mail;
+    const int id = editorOrder();
+    // 3 x -$4.10 and the kit's $7.00 make -$5.30, with no shipping on a credit.
+    EXPECT_EQ(saveWith(id, 3, "-4.10"), "");
+    EXPECT_EQ(moneyOrZero(scalar(QStringLiteral("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {id})),
+              *Money::parse("-5.30"));
+    EXPECT_EQ(saveWith(id, 3, "-4.10"), "");
+    addRow(id, 0.75, QStringLiteral("0"));
+    EXPECT_EQ(saveWith(id, 3, "-4.10"), told(id, "-$5.30", "$0.75", "$0.75"));
 }
 
 TESSARY_ENGINES(OrderEditCardTotalTest);
