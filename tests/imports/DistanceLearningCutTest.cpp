@@ -290,12 +290,9 @@ TEST_P(DistanceLearningCutTest, AKeptFileIsNamedAtEveryRun) {
     writeFile(QStringLiteral("processed/a.txt.reading"), {kAnn1});
     const QString named =
         QStringLiteral(
-            "'%1' holds the order file 'a.txt' as a run read it that did not finish it, and no run takes it up again. The "
-            "messages of that run said which of its records are where; those in '%2' were imported and those in '%3' were "
-            "not. Remove it once every record of it is imported.")
-            .arg(QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt.reading"))),
-                 QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt"))),
-                 QDir::toNativeSeparators(path(QStringLiteral("E-a.txt"))));
+            "'%1' holds the order file 'a.txt' as a run read it and kept it aside, and no run takes it up again: the messages "
+            "of that run said which of its records are where. Remove it once every record of it is imported.")
+            .arg(QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt.reading"))));
     Session::instance().setCurrentCustomer(kNextKey, Session::Refresh::ByCaller);
     const QString programFolder = settings::programFolder();
     settings::setProgramFolder(db().tempPath());
