@@ -506,6 +506,17 @@ bool dlIsUtf8Name(const QByteArray& raw) {
     return !utf8.hasError() && QFile::encodeName(name) == raw;
 }
 
+// A reading left open that this run stopped before: the summary names what of it waits, for whom,
+// from its row, while the database can say.
+void dlTellNotReached(DlRun& ctx, const OrderFileLeftover& left) {
+    try {
+        OrderFileReading waits(ctx.c, left.id);
+        if (waits.load() && waits.open()) dlTellWaiting(ctx.run, left.fileName, waits.lastLine() + 1, 0, waits, left.path);
+    } catch (const data::DbError&) {
+        // The run stopped where the database failed, and said so.
+    }
+}
+
 }  // namespace
 
 QStringList distanceLearningNamesNotUtf8(const QString& folder) {
@@ -558,6 +569,7 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
         if (left.kind == OrderFileLeftover::Kept) continue;
         if (!goOn) {
             more = true;
+            if (left.kind == OrderFileLeftover::Reading) dlTellNotReached(ctx, left);
             continue;
         }
         goOn = left.kind == OrderFileLeftover::Reading ? dlTakeUpReading(ctx, left) : dlTakeOverPutBack(ctx, left);

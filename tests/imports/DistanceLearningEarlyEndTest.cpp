@@ -176,6 +176,30 @@ TEST_P(DistanceLearningEarlyEndTest, ARunWhileTheDatabaseIsAwayLeavesTheReadingW
     expectNothingLeft();
 }
 
+// Two readings of DLC100 wait; the run that takes up the first ends early again (the processed
+// file still on a full disk). Its summary names both for DLC100, the one it did not reach from its
+// row, and with room again a run for DLC200 finishes both for DLC100.
+TEST_P(DistanceLearningEarlyEndTest, AWaitingReadingARunDoesNotReachIsNamedForItsCustomer) {
+    QDir().mkpath(path(QStringLiteral("processed")));
+    QStringList readings;
+    for (const auto& [name, records] : {std::pair{"a.txt", QList<QByteArray>{kAnn1, kCy}}, std::pair{"b.txt", QList<QByteArray>{kEd}}}) {
+        const QString id = OrderFileReading::newId();
+        readings << QStringLiteral("processed/") + readingFileName(QLatin1String(name), id);
+        writeFile(readings.last(), records);
+        OrderFileReading(c(), id).record(kCutKey, QLatin1String(name), *orderFileMark(path(readings.last())), 0, 0);
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path(QStringLiteral("processed/a.txt"))));
+    const DistanceLearningRun ended = nextRun();
+    EXPECT_EQ(joined(ended.waiting).toStdString(),
+              QStringLiteral("a.txt, from line 2: 1 order (line 2) of DLC100, in '%1'\nb.txt, from line 1: line 1 of DLC100, in '%2'")
+                  .arg(shown(readings.at(0)), shown(readings.at(1)))
+                  .toStdString());
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("processed/a.txt"))));
+    EXPECT_EQ(nextRun().found, 2);
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Ed:1:DLC100");
+    expectNothingLeft();
+}
+
 // A run for DLC100 stops after Ann's order. A copy of the order file is put back into the folder
 // and the customer's system appends Gus's record to it, before the next run or after it took the
 // reading up. No run reads the grown copy; once Gus's record is moved into a file of its own,
