@@ -69,33 +69,32 @@ struct DistanceLearningRun {
 // where the run stopped.
 QString distanceLearningSummary(const DistanceLearningRun& run);
 
-// Imports the given files (names within `folder`, in that order). Each file is first recorded
-// as a new reading for `key`, then moved to "processed\<file>.<reading>.reading", so that
-// records written to the folder meanwhile wait for the next run, and both folders are synced
-// before any order of it is stored; it is removed once every record is in the processed or the
-// exception file. Before them, the run takes up every order file that a run cut off or stopped
-// left in the processed folder and no run is reading: from the first order not stored or
-// refused, for the customer its reading recorded, giving the processed and exception files what
-// a cut kept from them. A file with the name, size and bytes of such a reading (moved back by
-// hand, or never moved) is taken up as that reading, never read as new, and a copy of it left
-// beside the reading file, or put back after a run took the reading up, is named in `unreadable`
-// by every run and never read, and so is a file that begins with the bytes of such a reading, open
-// or taken up since, and holds more; a cut reading whose file is gone is named in `unreadable` by every run, with the
-// lines never imported. The records an earlier build's stopped run put back under
-// a file's name are taken up the same way, for that run's customer, while the file is as that
-// run left it, and named otherwise. An order file whose name holds a line end or is no UTF-8
-// text is named there too, and never read. A file kept aside ("processed\<file>.reading": every record
-// of it imported but the file not removable, or kept by an earlier build) is named in
-// `unreadable` by every run until it is removed.
-// A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder` is
-// called after each order with the orders done so far; it returns false to stop: the records
-// not yet read stay in the reading file, whose reading stays open for the next run, which
-// imports them for the same customer whoever runs it (`waiting` says so); nothing is written
-// back under the file's name. A run that ends before a file's end for any other reason (an
-// order not known to be added, the database lost, records that could not be written to their
-// file) leaves its reading the same way, and the next run takes it up: an order not known is
-// found stored or not by what the database holds, and the processed and exception files are
-// given what they lack. Each order's records reach their file whole or not at all.
+// Imports the given files (names within `folder`, in that order). Each file is first recorded as a
+// new reading for `key`, then moved to "processed\<file>.<reading>.reading", so that records
+// written to the folder meanwhile wait for the next run, and both folders are synced before any
+// order of it is stored; it is removed once every record is in the processed or the exception file.
+// Before them, the run takes up every order file that a run cut off or stopped left in the
+// processed folder and no run is reading: from the first order not stored or refused, for the
+// customer its reading recorded, giving the processed and exception files what a cut kept from
+// them. A file with the name, size and bytes of such a reading (moved back by hand, or never moved)
+// is taken up as that reading, never read as new, and a copy of it left beside the reading file, or
+// put back after a run took the reading up, is named in `unreadable` by every run and never read,
+// and so is a file that begins with the bytes of such a reading, open or taken up since, and holds
+// more; a cut reading whose file is gone is named in `unreadable` by every run, with the lines
+// never imported. The records an earlier build's stopped run put back under a file's name are taken
+// up the same way, for that run's customer, while the file is as that run left it, and named
+// otherwise. An order file whose name holds a line end or is no UTF-8 text is named there too, and
+// never read. A file kept aside ("processed\<file>.reading": every record of it imported but the
+// file not removable, or kept by an earlier build) is named in `unreadable` by every run until it
+// is removed. A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder`
+// is called after each order with the orders done so far; it returns false to stop: the records not
+// yet read stay in the reading file, whose reading stays open for the next run, which imports them
+// for the same customer whoever runs it (`waiting` says so); nothing is written back under the
+// file's name. A run that ends before a file's end for any other reason (an order not known to be
+// added, the database lost, records that could not be written to their file) leaves its reading the
+// same way, and the next run takes it up: an order not known is found stored or not by what the
+// database holds, and the processed and exception files are given what they lack. Each order's
+// records reach their file whole or not at all.
 DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int ordersDone)>& onOrder = {});

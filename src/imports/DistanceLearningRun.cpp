@@ -94,7 +94,7 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
                                       "The order file '%1' grew while it was moved to '%2', and what was moved could not be "
                                       "recorded (%3): nothing of it was imported. It waits there, and the next run takes it up.")
                                       .arg(dlShown(path), dlShown(reading), why);
-            dlTellWaiting(ctx.run, name, 1, 0, progress, reading);
+            dlTellWaiting(ctx.run, name, progress.lastLine() + 1, 0, progress, reading);
             return true;
         }
     }
@@ -511,7 +511,9 @@ bool dlIsUtf8Name(const QByteArray& raw) {
 void dlTellNotReached(DlRun& ctx, const OrderFileLeftover& left) {
     try {
         OrderFileReading waits(ctx.c, left.id);
-        if (waits.load() && waits.open()) dlTellWaiting(ctx.run, left.fileName, waits.lastLine() + 1, 0, waits, left.path);
+        DlProcessLock lock(waits.lockName());
+        if (!lock.take()) ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
+        else if (waits.load() && waits.open()) dlTellWaiting(ctx.run, left.fileName, waits.lastLine() + 1, 0, waits, left.path);
     } catch (const data::DbError&) {
         // The run stopped where the database failed, and said so.
     }
