@@ -3,8 +3,8 @@
 // run takes up what it left, for the customer of the run that left it. Every order is in the
 // database once, the processed and exception files hold every record once, and the run says
 // what it took up from which line. A file still being read by another process, or whose record
-// another run moved on, is left to it. A file kept by a run that told which of its lines are
-// where is named by every run. What an earlier build's stopped runs put back into order files
+// another run moved on, is left to it. A file kept aside (by a run that could not remove it, or
+// by an earlier build) is named by every run. What an earlier build's stopped runs put back into order files
 // is taken over for their customers.
 
 #include "DistanceLearningCutFixture.h"
@@ -283,8 +283,8 @@ TEST_P(DistanceLearningCutTest, AFileAnotherRunMovedOnIsLeftToIt) {
     EXPECT_TRUE(left.at(1).startsWith(QStringLiteral("processed/a.txt.")) && left.at(1).endsWith(QStringLiteral(".reading")));
 }
 
-// A file kept by a run that told which of its lines are where (or left by an older build) is
-// named by every run until it is removed, also by one that finds no order file.
+// A file kept aside (by a run that could not remove it, or by an earlier build) is named by
+// every run until it is removed, also by one that finds no order file.
 TEST_P(DistanceLearningCutTest, AKeptFileIsNamedAtEveryRun) {
     QDir().mkpath(path(QStringLiteral("processed")));
     writeFile(QStringLiteral("processed/a.txt.reading"), {kAnn1});
