@@ -9,6 +9,7 @@
 
 #include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
+#include "support/PrivatePgServer.h"
 
 #include <QFileInfo>
 
@@ -242,6 +243,55 @@ TEST_P(DistanceLearningEarlyEndTest, AGrownCopyOfAReadingIsNeverReadAsNew) {
     }
 }
 
+// The import on a server of the test's own, which crashes and starts again.
+class DistanceLearningServerRestartTest : public DistanceLearningEarlyEndTest {
+protected:
+    void SetUp() override {
+        if (GetParam() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database has no server";
+        if (!testsupport::PrivatePgServer::available()) GTEST_SKIP() << "no PostgreSQL server programs are installed";
+        server_ = std::make_unique<testsupport::PrivatePgServer>();
+        DistanceLearningEarlyEndTest::SetUp();
+    }
+    void TearDown() override {
+        if (!server_) return;
+        DistanceLearningEarlyEndTest::TearDown();
+        server_.reset();
+    }
+    std::unique_ptr<testsupport::PrivatePgServer> server_;
+};
+
+// The server crashes between Bo's order and Cy's, or once Cy's order is committed before its
+// records are written, and starts again after the run: a run for DLC200 and then DLC100's own
+// store each order once, for DLC100, and the processed and exception files hold each record once.
+TEST_P(DistanceLearningServerRestartTest, ARunTheServerEndedIsTakenUpOnceItIsBack) {
+    const struct {
+        const char* what;
+        const char* point;
+        int at;
+    } cases[] = {{"between two orders", "written", 2}, {"after an order's commit", "recorded", 3}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        startOver();
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kBo, kCy, kDi1, kDi2, ""});
+        int reached = 0;
+        setDistanceLearningTestPoint([&](const QString& p) {
+            if (p == QLatin1String(k.point) && ++reached == k.at) server_->crash();
+        });
+        const DistanceLearningRun ended = runFor(kCutKey);
+        setDistanceLearningTestPoint({});
+        EXPECT_FALSE(ended.waiting.isEmpty()) << distanceLearningSummary(ended).toStdString();
+        server_->restart();
+        EXPECT_TRUE(nextRun().unreadable.isEmpty());
+        EXPECT_EQ(runFor(kCutKey).found, 0);
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Di:2:DLC100");
+        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(),
+                  (kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n" + kCy + "\r\n\r\n" + kDi1 + "\r\n" + kDi2 + "\r\n\r\n").toStdString());
+        EXPECT_EQ(readFile(QStringLiteral("E-a.txt")).toStdString(), (kBo + "\r\n\r\n").toStdString());
+        expectNothingLeft();
+    }
+}
+
 TESSARY_ENGINES(DistanceLearningEarlyEndTest);
+TESSARY_ENGINES(DistanceLearningServerRestartTest);
 
 }  // namespace
