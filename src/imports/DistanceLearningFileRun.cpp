@@ -1,7 +1,6 @@
 // One order file read under its reading name, from its start or past the orders a reading that
-// was cut off or stopped had reached: its orders, the processed and exception files given their
-// records, and then the file removed, left for the next run after a stop, or kept with what is
-// where told line by line.
+// an earlier run left open had reached: its orders, the processed and exception files given their
+// records, and then its reading ended in one of the ways DlReadingEnd names.
 
 #include "imports/DistanceLearningInternal.h"
 #include "imports/ImportFile.h"
@@ -69,12 +68,12 @@ struct DlAppended {
 };
 
 // One order file, read under its reading name: its orders, then the processed and exception
-// files; on a stop the records not read stay in the reading file. An order whose records cannot
-// be written to their file stops the run: its records, and every record not read, are then kept
-// in the reading file, and what is where is told line by line. A file whose reading a cut or a
-// stop broke off is read from its start again: the orders its reading had reached are not
-// imported again, the processed and exception files are given what a cut kept from them of
-// those orders' records, and the orders after them are imported.
+// files. The run stops at the clerk's stop, at an order not known to be added or lost to the
+// database, and at an order whose records cannot be written to their file: every record not
+// stored or refused then stays in the reading file for the next run. A file whose reading an
+// earlier run left open is read from its start again: the orders its reading had reached are not
+// imported again, the processed and exception files are given what they lack of those orders'
+// records, and the orders after them are imported.
 class DlFileRun {
 public:
     DlFileRun(const QDir& dir, const QString& name, DlRunState& state, OrderFileReading& reading, DistanceLearningRun& run,
@@ -88,8 +87,7 @@ public:
           done_(reading.lastOrder()),
           logged_(reading.loggedOrder()),
           processed_(QDir(dir.filePath(QStringLiteral("processed"))).filePath(name)),
-          exceptions_(dir.filePath(QStringLiteral("E-") + name)),
-          unknown_(dir.filePath(name + kDlUnknownSuffix)) {}
+          exceptions_(dir.filePath(QStringLiteral("E-") + name)) {}
 
     void read(const QString& readingPath) {
         readingPath_ = readingPath;
@@ -128,10 +126,10 @@ public:
         if (!stopped_ && (!finishOrder() || stopAsked_)) stopped_ = true;
         if (takenUpAt_ == 0) completeLogs();
     }
-    // Syncs the processed, exception and unknown files; a file the disk did not confirm is
-    // named by astrayText().
+    // Syncs the processed and exception files; a file the disk did not confirm is named by
+    // astrayText().
     void finishLogs() {
-        for (DlLogFile* log : {&processed_, &exceptions_, &unknown_})
+        for (DlLogFile* log : {&processed_, &exceptions_})
             if (const int first = log->firstLine(), last = log->lastLine(); !log->finish())
                 unconfirmed_ << QStringLiteral(
                                     "'%1' may lack the records of %2 that were written to it in this run: the disk did not "
@@ -144,17 +142,19 @@ public:
     bool started() const { return started_; }
     // Another run took the file up meanwhile: nothing more of it is this run's.
     bool taken() const { return taken_; }
-    // Some record is not in the file it belongs in: the reading file is to be kept.
+    // Some record is not in the file it belongs in: the next run gives that file what it lacks.
     bool recordsAstray() const { return !lacking_.isEmpty() || !unconfirmed_.isEmpty(); }
     // The first line not imported when reading failed at `failedLine`.
     int firstNotImported(int failedLine) const {
-        if (hasUnread()) return firstUnread_;
+        if (waits()) return waitsFrom();
         return order_.isEmpty() ? failedLine : order_.first().line;
     }
-    // The run stopped before records of the file that it did not read.
-    bool hasUnread() const { return firstUnread_ > 0; }
-    // The orders the unread records make.
-    int unreadOrders() const { return unreadOrders_; }
+    // The run ended before orders of the file that it neither stored nor refused for certain.
+    bool waits() const { return waitsFrom() > 0; }
+    // The first line of those orders: an order not known or lost, or the first record not read.
+    int waitsFrom() const { return endedAt_ > 0 ? endedAt_ : firstUnread_; }
+    // The orders that wait.
+    int waitingOrders() const { return unreadOrders_ + (endedAt_ > 0 ? 1 : 0); }
     // The name the file had when this run read it.
     const QString& readingPath() const { return readingPath_; }
     int firstUnread() const { return firstUnread_; }
@@ -178,9 +178,7 @@ private:
         }
     }
 
-    const DlLogFile& logOf(DlOutcome::Kind kind) const {
-        return kind == DlOutcome::Added ? processed_ : kind == DlOutcome::NotAdded ? exceptions_ : unknown_;
-    }
+    const DlLogFile& logOf(DlOutcome::Kind kind) const { return kind == DlOutcome::Added ? processed_ : exceptions_; }
 
     bool finishOrder() {
         if (order_.isEmpty()) return true;
@@ -194,7 +192,7 @@ private:
             order_.clear();
             return true;
         }
-        const DlOutcome outcome = dlImportOrder(order_, ordinal_, state_, reading_, processed_, exceptions_, unknown_, run_.lastOrderId);
+        const DlOutcome outcome = dlImportOrder(order_, ordinal_, state_, reading_, processed_, exceptions_, run_.lastOrderId);
         order_.clear();
         if (!goesOnAfter(outcome, first, last)) return false;
         dlPoint("written");
@@ -215,42 +213,42 @@ private:
                                    .arg(first);
             return false;
         }
+        if (outcome.kind == DlOutcome::Lost) {
+            // Nothing of it is recorded: the next run reads it again.
+            endedAt_ = first;
+            run_.unreadable << QStringLiteral(
+                                   "The import stopped at %1 of the order file '%2': %3\nThat order and the ones after it wait "
+                                   "for the next run.")
+                                   .arg(dlLineRange(first, last), name_, outcome.text);
+            return false;
+        }
         ++run_.found;
-        // An order whose records missed their file says where they are instead.
-        const QString kept = outcome.logged ? QString()
-                                            : QStringLiteral("; its records could not be written to '%1' and are kept in '%2'")
-                                                  .arg(QFileInfo(logOf(outcome.kind).path()).fileName(), dlShown(readingPath_));
+        if (outcome.kind == DlOutcome::Unknown) {
+            // Stored or not, the database says which to the run that takes the file up.
+            endedAt_ = first;
+            run_.unknown << name_ + QStringLiteral(", ") + outcome.text;
+            return false;
+        }
+        // An order whose records missed their file says so; the next run writes them there.
+        const QString missed = outcome.logged ? QString()
+                                              : QStringLiteral(
+                                                    "; its records could not be written to '%1', and the next run "
+                                                    "writes them there")
+                                                    .arg(QFileInfo(logOf(outcome.kind).path()).fileName());
         if (outcome.kind == DlOutcome::NotAdded) {
             ++run_.exceptions;
-            run_.failures << name_ + QStringLiteral(", ") + outcome.text + kept;
+            run_.failures << name_ + QStringLiteral(", ") + outcome.text + missed;
         }
-        if (!outcome.logged) {
-            const DlLogFile& log = logOf(outcome.kind);
-            const QString what = outcome.kind == DlOutcome::Added      ? QStringLiteral("was added")
-                                 : outcome.kind == DlOutcome::NotAdded ? QStringLiteral("was not added")
-                                                                       : QStringLiteral("may have been added");
-            lacking_ << QStringLiteral("'%1' lacks the records of %2, an order that %3 (%4).")
-                                .arg(dlShown(log.path()), dlLineRange(first, last), what, log.failure().reason()) +
-                            dlPartLeft(log.path(), log.failure());
-        }
-        // The connection to the database failed: the run stops here.
-        if (outcome.kind == DlOutcome::Unknown) {
-            run_.unknown << name_ + QStringLiteral(", ") + outcome.text + kept;
-            return false;
-        }
+        if (outcome.logged) return true;
+        const DlLogFile& log = logOf(outcome.kind);
+        lacking_ << QStringLiteral("'%1' lacks the records of %2, an order that %3 (%4).")
+                            .arg(dlShown(log.path()), dlLineRange(first, last),
+                                 outcome.kind == DlOutcome::Added ? QStringLiteral("was added") : QStringLiteral("was not added"),
+                                 log.failure().reason()) +
+                        dlPartLeft(log.path(), log.failure());
         // A file that refused a write refuses the next: the run stops with the records not
         // yet read, rather than spread them over more places.
-        if (!outcome.logged) return false;
-        if (!outcome.unrecorded.isEmpty()) {
-            // The database took no record of how far the file was read: the run stops before
-            // the next order, which would otherwise not be known to follow this one.
-            run_.unreadable << QStringLiteral(
-                                   "How far the order file '%1' was read could not be recorded after its %2 (%3): the import "
-                                   "stopped there.")
-                                   .arg(name_, dlLineRange(first, last), outcome.unrecorded);
-            return false;
-        }
-        return true;
+        return false;
     }
 
     // Gives the processed and exception files the records of the orders read before a cut that
@@ -319,7 +317,6 @@ private:
     const int logged_;  // those among them whose records were found where they belong
     DlLogFile processed_;
     DlLogFile exceptions_;
-    DlLogFile unknown_;
     DlAppended doneProcessed_;
     DlAppended doneExceptions_;
     QList<DlRecord> order_;
@@ -329,6 +326,7 @@ private:
     int unreadOrders_ = 0;
     std::optional<DlRecord> lastUnread_;
     int lastLine_ = 0;     // the last line read
+    int endedAt_ = 0;      // the first line of an order not known or lost, which ended the run
     int takenUpAt_ = 0;
     QStringList lacking_;      // each order whose records could not be written to their file
     QStringList unconfirmed_;  // each file whose records of this run the disk did not confirm
@@ -341,23 +339,12 @@ private:
     bool taken_ = false;
 };
 
-// Renames a reading file whose records were told line by line to a name no run takes up again,
-// and closes its row, since every run names the kept file; the name it has then, and why it
-// kept its own when it could not be renamed. What this run said of its orders names the file by
-// that name, rather than `named`.
-QString dlKeepAside(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress, QString named) {
+// Renames a reading file whose row is closed, every record of it imported, but that cannot be
+// removed, to a name no run takes up again and every run names until it is removed; the name it
+// has then, and why it kept its own when it could not be renamed.
+QString dlKeepAside(DlRun& ctx, const QString& name, const QString& reading) {
     const QString kept = dlKeptPath(ctx.processedFolder, name);
-    if (QFile::rename(reading, kept)) {
-        for (QStringList* told : {&ctx.run.failures, &ctx.run.unknown})
-            for (QString& entry : *told) entry.replace(dlShown(named), dlShown(kept));
-        reading = kept;
-        try {
-            progress.finish();
-        } catch (const data::DbError&) {
-            // The row stays open: a run that meets it names the kept file rather than it.
-        }
-        return dlShown(kept);
-    }
+    if (QFile::rename(reading, kept)) return dlShown(kept);
     return dlShown(reading) + QStringLiteral(
                                   " (it could not be renamed to '%1': rename it so, or the next run takes it up again from where "
                                   "this one stopped)")
@@ -369,13 +356,13 @@ QString dlKeepAside(DlRun& ctx, const QString& name, QString& reading, OrderFile
 namespace {
 
 // Removes a reading file whose row is closed; one that cannot be removed is kept aside.
-void dlRemoveReadingFile(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
+void dlRemoveReadingFile(DlRun& ctx, const QString& name, const QString& reading) {
     QFile::setPermissions(reading, QFile::permissions(reading) | QFileDevice::WriteOwner);
     QFile file(reading);
     if (file.remove()) return;
     const QString why = file.errorString();
     const QString was = dlShown(reading);
-    const QString kept = dlKeepAside(ctx, name, reading, progress, was);
+    const QString kept = dlKeepAside(ctx, name, reading);
     ctx.run.unreadable << QStringLiteral(
                               "'%1' could not be removed (%2), although every record of it is where this run's summary says: it "
                               "is kept as '%3'.")
@@ -384,7 +371,7 @@ void dlRemoveReadingFile(DlRun& ctx, const QString& name, QString& reading, Orde
 
 }  // namespace
 
-void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
+void dlRemoveReading(DlRun& ctx, const QString& name, const QString& reading, OrderFileReading& progress) {
     // The row is closed first: a file left by a cut here is taken up and found read to its end.
     try {
         progress.finish();
@@ -395,107 +382,102 @@ void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFil
                                   .arg(dlShown(reading), e.description());
         return;
     }
-    dlRemoveReadingFile(ctx, name, reading, progress);
+    dlRemoveReadingFile(ctx, name, reading);
 }
 
 namespace {
 
-// What a run says of an order file it took up where a run that stopped or was cut off left it:
-// from which line, for whom, and what that run had done with it.
+// What a run says of an order file it took up where an earlier run left it: from which line, for
+// whom, and what that run had done with it. Lines an earlier build's stopped run put back are
+// numbered from the first of them, and that run's orders are not among them.
 void dlTellTakenUp(DistanceLearningRun& run, const QString& name, const DlFileRun& file, const OrderFileReading& progress, int storedBefore,
                    int refusedBefore) {
     // Its orders are the customer's that its reading recorded, whoever runs the import now.
-    QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1, as orders of %2 as that run imported them")
-                                                      .arg(QString::number(file.takenUpAt()), progress.key().display())
-                                         : name + QStringLiteral(": nothing of it was left to import");
-    entry += QStringLiteral("; %1 of it %2 added before that run ended")
-                 .arg(storedBefore == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(storedBefore),
-                      storedBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"));
-    if (refusedBefore > 0) entry += QStringLiteral(" and %1 not added").arg(refusedBefore);
+    QString entry;
+    if (progress.tookOverPutBack() && file.takenUpAt() > 0)
+        entry = name + QStringLiteral(
+                           ", from line %1 of the lines a stopped run of an earlier build put back into it, as orders of %2 as "
+                           "that run imported them (the orders that run added before it was stopped are not counted here)")
+                           .arg(QString::number(file.takenUpAt()), progress.key().display());
+    else
+        entry = (file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1, as orders of %2 as that run imported them")
+                                                   .arg(QString::number(file.takenUpAt()), progress.key().display())
+                                      : name + QStringLiteral(": nothing of it was left to import"));
+    if (!progress.tookOverPutBack() || storedBefore + refusedBefore > 0) {
+        entry += QStringLiteral("; %1 of it %2 added before that run ended")
+                     .arg(storedBefore == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(storedBefore),
+                          storedBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        if (refusedBefore > 0) entry += QStringLiteral(" and %1 not added").arg(refusedBefore);
+    }
     for (const QString& given : file.given()) entry += QStringLiteral("; ") + given;
     run.resumed << entry;
 }
 
-// An order file whose reading failed (`e`). One of which nothing was imported goes back under its
-// name, when that is free; else its reading stays for the next run, or the file is kept aside
-// when some record of it is not where it belongs or the run had stopped at what it could not do
-// (dlKeepAsideTold). False when the run stops there.
-bool dlFileNotRead(DlRun& ctx, const DlFileRun& file, const QString& name, QString& reading, OrderFileReading& progress, bool takenUp,
-                   const ImportError& e) {
-    DistanceLearningRun& run = ctx.run;
+}  // namespace
+
+void dlTellWaiting(DistanceLearningRun& run, const QString& name, int from, int orders, const OrderFileReading& progress,
+                   const QString& reading) {
+    const QString lines = dlLineRange(from, qMax(from, progress.lineCount()));
+    run.waiting << QStringLiteral("%1, from line %2: %3 of %4, in '%5'")
+                       .arg(name, QString::number(from),
+                            orders == 0   ? lines
+                            : orders == 1 ? QStringLiteral("1 order (%1)").arg(lines)
+                                          : QStringLiteral("%1 orders (%2)").arg(orders).arg(lines),
+                            progress.key().display(), dlShown(reading));
+    run.leftForNextRun = true;
+}
+
+namespace {
+
+// The one spot where a reading's end is chosen: from whether another run took the reading, whether
+// the file could not be read further (`failed`), and whether orders of it wait.
+DlReadingEnd dlChooseEnd(const DlFileRun& file, bool takenUp, bool failed) {
+    if (file.taken()) return DlReadingEnd::TakenByAnother;
+    if (failed && !takenUp && !file.started()) return DlReadingEnd::BackInFolder;
+    if (failed || file.recordsAstray() || file.waits()) return DlReadingEnd::LeftOpen;
+    return DlReadingEnd::Finished;
+}
+
+// A new reading that failed before its first order goes back under its file's name, and its row
+// with it; false when the name is taken or the file cannot be renamed.
+bool dlBackInFolder(DlRun& ctx, const QString& name, const QString& reading, OrderFileReading& progress, const ImportError& e) {
     const QString path = ctx.dir.filePath(name);
-    if (!takenUp && !file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path)) {
-        // An ordinary order file again: a row left by a failed drop matches it, for the same customer.
-        try {
-            progress.drop();
-        } catch (const data::DbError&) {
-        }
-        run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
-        return true;
+    if (settings::fileIsThere(path) || !QFile::rename(reading, path)) return false;
+    // An ordinary order file again: a row left by a failed drop matches it, for the same customer.
+    try {
+        progress.drop();
+    } catch (const data::DbError&) {
     }
-    // A file taken up fails perhaps before the first order not imported: no line is named then.
-    const int from = takenUp && file.takenUpAt() == 0 ? 0 : file.firstNotImported(e.lineNumber());
-    if (!file.recordsAstray() && (!file.stopped() || file.cancelled())) {
-        // Its record says how far it was read: the next run takes it up again from there.
-        run.unreadable << e.message() +
-                              (from > 0 ? QStringLiteral("\nIts records from line %1 on were not imported; ").arg(from)
-                                        : QStringLiteral("\n")) +
-                              QStringLiteral("the file is kept as '%1', and the next run takes it up again.").arg(dlShown(reading));
-        if (file.cancelled()) run.cancelled = true;
-        return !file.stopped();
-    }
-    const QString kept = dlKeepAside(ctx, name, reading, progress, file.readingPath());
-    run.unreadable << e.message() +
-                          QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.")
-                              .arg(QString::number(from), kept) +
-                          file.astrayText();
-    run.keptAside = name;
-    return false;
+    ctx.run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
+    return true;
 }
 
-// A run stopped by what it could not do: records not written where they belong, an order not
-// known to be added, a reading that could not be moved on. Such a file is not left for the next
-// run to take up, since its row may not count an order whose outcome or refusal could not be
-// recorded: the reading file, the one place that holds every record, is kept aside and each of
-// its lines is told as imported, not imported or kept where. Nothing goes back under the file's
-// name. False: the run stops here.
-bool dlKeepAsideTold(DlRun& ctx, const DlFileRun& file, const QString& name, QString& reading, OrderFileReading& progress) {
-    const QString kept = dlKeepAside(ctx, name, reading, progress, file.readingPath());
-    QString text =
-        (file.recordsAstray() ? QStringLiteral("Not every record of the order file '%1' could be written where it belongs; the "
-                                               "file as it was read is kept as '%2'.")
-                              : QStringLiteral("The import stopped in the order file '%1'; the file as it was read is kept as '%2'."))
-            .arg(dlShown(ctx.dir.filePath(name)), kept);
-    const bool unread = file.stopped() && file.hasUnread();
-    const int lastDone = unread ? file.firstUnread() - 1 : file.lastLine();
-    if (lastDone > 0)
-        text += QStringLiteral(
-                    "\n%1 of it %2 imported, but for the orders the summary names as not added or not known "
-                    "whether added: import none of them from it again.")
-                    .arg(dlLineRange(1, lastDone, true), lastDone > 1 ? QStringLiteral("were") : QStringLiteral("was"));
-    if (unread) {
-        const bool many = file.firstUnread() < file.lastLine();
-        text += QStringLiteral("\n%1 %2 not imported: import %3 from this file as orders of %4, and nothing else of it.")
-                    .arg(dlLineRange(file.firstUnread(), file.lastLine(), true), many ? QStringLiteral("were") : QStringLiteral("was"),
-                         many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
+// A reading the run ended before every record of it was where it belongs, whatever ended it. It
+// stays as a cut leaves it: its row open with its customer and the orders it reached, its file in
+// the processed folder under its reading name, and the next run takes it up for that customer,
+// whoever runs it. Nothing goes back under the file's name: records written there meanwhile are an
+// order file of their own. The summary names what waits, from which line, for whom.
+void dlLeaveOpen(DlRun& ctx, const DlFileRun& file, const QString& name, const QString& reading, const OrderFileReading& progress,
+                 const std::optional<ImportError>& failed) {
+    DistanceLearningRun& run = ctx.run;
+    const QString waitsIn = dlShown(reading);
+    if (failed) {
+        // The file could not be read past here: the lines after are counted by its reading's row.
+        const int from =
+            file.takenUpAt() == 0 && progress.takenUp() ? progress.lastLine() + 1 : file.firstNotImported(failed->lineNumber());
+        run.unreadable << failed->message() + QStringLiteral(
+                                                  "\nIts records from line %1 on were not imported; the file waits as '%2', and the "
+                                                  "next run takes it up again.")
+                                                  .arg(QString::number(from), waitsIn);
+        dlTellWaiting(run, name, from, 0, progress, reading);
+    } else if (file.waits()) {
+        dlTellWaiting(run, name, file.waitsFrom(), file.waitingOrders(), progress, reading);
     }
-    ctx.run.unreadable << text + file.astrayText();
-    ctx.run.keptAside = name;
-    return false;
-}
-
-// A run the clerk stopped ends its reading as a cut does: the row stays open with its customer
-// and the orders it reached, the file stays in the processed folder under its reading name, and
-// the next run takes it up from its first record not read, for that customer, whoever runs it.
-// Nothing goes back under the file's name: records written there meanwhile are an order file of
-// their own, for the next run.
-void dlLeaveForNextRun(DistanceLearningRun& run, const DlFileRun& file, const QString& name, const QString& reading,
-                       const OrderFileReading& progress) {
-    const int orders = file.unreadOrders();
-    run.waiting << QStringLiteral("%1, from line %2: %3 (%4) of %5, in '%6'")
-                       .arg(name, QString::number(file.firstUnread()),
-                            orders == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(orders),
-                            dlLineRange(file.firstUnread(), file.lastLine()), progress.key().display(), dlShown(reading));
+    if (file.recordsAstray())
+        run.unreadable << QStringLiteral(
+                              "Not every record of the order file '%1' could be written where it belongs:%2\nThe file waits as "
+                              "'%3', and the next run writes them there and imports what is left of it for %4.")
+                              .arg(dlShown(ctx.dir.filePath(name)), file.astrayText(), waitsIn, progress.key().display());
     run.leftForNextRun = true;
     dlPoint("stopped");
 }
@@ -516,18 +498,22 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
     }
     file.finishLogs();
     if (takenUp) dlTellTakenUp(ctx.run, name, file, progress, storedBefore, refusedBefore);
-    if (failed) return dlFileNotRead(ctx, file, name, reading, progress, takenUp, *failed);
-    // The other run reads the file now: nothing of it is this one's.
-    if (file.taken()) return true;
     if (file.cancelled()) ctx.run.cancelled = true;
-    if (file.recordsAstray() || (file.stopped() && file.hasUnread() && !file.cancelled()))
-        return dlKeepAsideTold(ctx, file, name, reading, progress);
-    if (file.stopped() && file.hasUnread()) {
-        dlLeaveForNextRun(ctx.run, file, name, reading, progress);
-        return false;
+    switch (dlChooseEnd(file, takenUp, failed.has_value())) {
+        case DlReadingEnd::TakenByAnother:
+            return true;
+        case DlReadingEnd::BackInFolder:
+            if (dlBackInFolder(ctx, name, reading, progress, *failed)) return true;
+            [[fallthrough]];
+        case DlReadingEnd::LeftOpen:
+            dlLeaveOpen(ctx, file, name, reading, progress, failed);
+            // A file that cannot be read is told, and the run goes on with the next one.
+            return failed && !file.stopped();
+        case DlReadingEnd::Finished:
+            dlRemoveReading(ctx, name, reading, progress);
+            return !file.stopped();
     }
-    dlRemoveReading(ctx, name, reading, progress);
-    return !file.stopped();
+    return false;
 }
 
 }  // namespace imports

@@ -96,10 +96,7 @@ QString distanceLearningSummary(int found, int exceptions, const QStringList& fa
 
 QString distanceLearningSummary(const DistanceLearningRun& run) {
     QString text = dlSummary(run.found, run.exceptions, static_cast<int>(run.unknown.size()), run.failures);
-    if (!run.unknown.isEmpty())
-        text += QStringLiteral("\n\nThe connection to the database was lost while saving (the records are in \"<order file>%1\"):")
-                    .arg(kDlUnknownSuffix) +
-                dlListed(run.unknown);
+    if (!run.unknown.isEmpty()) text += QStringLiteral("\n\nThe connection to the database was lost while saving:") + dlListed(run.unknown);
     if (!run.resumed.isEmpty())
         text += QStringLiteral("\n\nTaken up again where an earlier run stopped or was cut off:") + dlListed(run.resumed);
     if (!run.waiting.isEmpty())
@@ -108,17 +105,8 @@ QString distanceLearningSummary(const DistanceLearningRun& run) {
                     "next run imports them for the customer named, whoever runs it:") +
                 dlListed(run.waiting);
     if (!run.beingRead.isEmpty()) text += QStringLiteral("\n\nBeing read by another run, and left to it:") + dlListed(run.beingRead);
-    if (!run.keptAside.isEmpty()) {
-        text += QStringLiteral(
-                    "\n\nThe import stopped at '%1', whose file as read is kept aside: a message before this one says "
-                    "which of its records are where.")
-                    .arg(run.keptAside);
-        if (run.leftForNextRun) text += QStringLiteral(" The order files after it were not read; they wait for the next run.");
-    } else if (!run.unknown.isEmpty() && run.leftForNextRun) {
-        text += QStringLiteral(
-            "\n\nThe import stopped there: the orders after it were not imported and wait in their files for the "
-            "next run.");
-    }
+    if (run.filesWait && !run.cancelled)
+        text += QStringLiteral("\n\nThe import stopped there: the order files after it were not read; they wait for the next run.");
     return text;
 }
 
@@ -131,7 +119,6 @@ QStringList distanceLearningFiles(const QString& folder) {
     QStringList files = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     // The exception files of earlier runs wait for the user; they are no order files.
     files.removeIf([](const QString& name) { return name.startsWith(QLatin1String("E-"), Qt::CaseInsensitive); });
-    // The files of orders not known to be added end in kDlUnknownSuffix: never "*.txt".
     return files;
 }
 
@@ -169,7 +156,7 @@ void ImportDistanceLearningOrders() {
         ui::msg(QStringLiteral("Text file could NOT be found!\n\n") +
                 lookedForText(QStringLiteral("*.txt"), folder, QStringLiteral("DistanceLearningDirectory")));
         // What earlier runs kept is named by every run until it is removed.
-        for (const OrderFileLeftover& left : leftovers) ui::msg(dlKeptText(QDir(folder), left), ui::MessageIcon::Critical);
+        for (const OrderFileLeftover& left : leftovers) ui::msg(dlKeptText(left), ui::MessageIcon::Critical);
         for (const QString& name : distanceLearningNamesNotUtf8(folder)) ui::msg(name, ui::MessageIcon::Critical);
         if (QDir(folder).exists())
             for (const QString& gone : distanceLearningReadingsGone(folder, session.currentCustomer(), data::MainConnection()))

@@ -6,10 +6,9 @@
 // its own transaction through the order core's numbering and writes (header and lines, no
 // more), which also records how far its file has been read (OrderFileReading.h); its records
 // are appended to "processed\<file>" when it is added and to "E-<file>" beside the file when
-// it fails. Exception files are not read as order files. An order whose
-// commit has an unknown outcome (the connection lost, the server not to be asked) may be
-// stored: its records go to "<file>.unknown" beside the file, to be checked before they are
-// imported again, and the run stops there.
+// it fails. Exception files are not read as order files. An order whose commit has an unknown
+// outcome (the connection lost, the server not to be asked) may be stored: the run stops there,
+// and the run that takes its file up finds it stored or not by what the database holds.
 
 #include "platform/types/CustomerKey.h"
 
@@ -50,21 +49,19 @@ struct DistanceLearningRun {
     QStringList failures;    // each failed order: "<file>, line <n>: <reason>"
     QStringList unknown;     // each order not known to be added: "<file>, line <n>: not known whether ..."
     bool leftForNextRun = false;  // the run stopped with records or files left for the next run
+    bool filesWait = false;       // the run stopped before order files it did not read
     // Each order file that could not be read, or whose records could not all be written where
-    // they belong, and what became of its records, line by line.
+    // they belong, and what became of its records.
     QStringList unreadable;
-    // The order file the run stopped at because its records could not all be written where
-    // they belong, or at an order not known to be added or whose reading could not be moved on;
-    // its file as read is kept, and `unreadable` tells its lines. Empty when none.
-    QString keptAside;
     // Each order file whose reading a cut broke off and that this run took up again: from
     // which line, and what the processed and exception files were given of what the cut kept
     // from them.
     QStringList resumed;
     // Each order file left in the processed folder that another run is reading: left to it.
     QStringList beingRead;
-    // Each order file the clerk stopped the run in: how many orders of which lines were not
-    // read, whose orders they are and which reading file holds them for the next run.
+    // Each order file the run ended in before its end (the clerk's stop, an order not known to be
+    // added, the database lost, a full disk): how many orders of which lines wait, whose orders
+    // they are and which reading file holds them for the next run.
     QStringList waiting;
 };
 
@@ -72,32 +69,32 @@ struct DistanceLearningRun {
 // where the run stopped.
 QString distanceLearningSummary(const DistanceLearningRun& run);
 
-// Imports the given files (names within `folder`, in that order). Each file is first recorded
-// as a new reading for `key`, then moved to "processed\<file>.<reading>.reading", so that
-// records written to the folder meanwhile wait for the next run, and both folders are synced
-// before any order of it is stored; it is removed once every record is in the processed or the
-// exception file. Before them, the run takes up every order file that a run cut off or stopped
-// left in the processed folder and no run is reading: from the first order not stored or
-// refused, for the customer its reading recorded, giving the processed and exception files what
-// a cut kept from them. A file with the name, size and bytes of such a reading (moved back by
-// hand, or never moved) is taken up as that reading, never read as new, and a copy of it left
-// beside the reading file, or put back after a run took the reading up, is named in `unreadable`
-// by every run and never read, and so is a file that begins with the bytes of a reading that waits
-// and holds more; a cut reading whose file is gone is named in `unreadable` by every run, with the
-// lines never imported. The records an earlier build's stopped run put back under
-// a file's name are taken up the same way, for that run's customer, while the file is as that
-// run left it, and named otherwise. An order file whose name holds a line end or is no UTF-8
-// text is named there too, and never read. A file kept by a run that told the user which of its
-// lines are where ("processed\<file>.reading") is named in `unreadable` by every run until it is
-// removed.
-// A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder` is
-// called after each order with the orders done so far; it returns false to stop: the records
-// not yet read stay in the reading file, whose reading stays open for the next run, which
-// imports them for the same customer whoever runs it (`waiting` says so); nothing is written
-// back under the file's name. Each order's records reach their file whole or not at all; when
-// they cannot, or the run stops at an order not known to be added or whose reading could not be
-// moved on, the run stops, the file as read is kept and `unreadable` tells which of its lines
-// were imported and which are where.
+// Imports the given files (names within `folder`, in that order). Each file is first recorded as a
+// new reading for `key`, then moved to "processed\<file>.<reading>.reading", so that records
+// written to the folder meanwhile wait for the next run, and both folders are synced before any
+// order of it is stored; it is removed once every record is in the processed or the exception file.
+// Before them, the run takes up every order file that a run cut off or stopped left in the
+// processed folder and no run is reading: from the first order not stored or refused, for the
+// customer its reading recorded, giving the processed and exception files what a cut kept from
+// them. A file with the name, size and bytes of such a reading (moved back by hand, or never moved)
+// is taken up as that reading, never read as new, and a copy of it left beside the reading file, or
+// put back after a run took the reading up, is named in `unreadable` by every run and never read,
+// and so is a file that begins with the bytes of such a reading, open or taken up since, and holds
+// more; a cut reading whose file is gone is named in `unreadable` by every run, with the lines
+// never imported. The records an earlier build's stopped run put back under a file's name are taken
+// up the same way, for that run's customer, while the file is as that run left it, and named
+// otherwise. An order file whose name holds a line end or is no UTF-8 text is named there too, and
+// never read. A file kept aside ("processed\<file>.reading": every record of it imported but the
+// file not removable, or kept by an earlier build) is named in `unreadable` by every run until it
+// is removed. A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder`
+// is called after each order with the orders done so far; it returns false to stop: the records not
+// yet read stay in the reading file, whose reading stays open for the next run, which imports them
+// for the same customer whoever runs it (`waiting` says so); nothing is written back under the
+// file's name. A run that ends before a file's end for any other reason (an order not known to be
+// added, the database lost, records that could not be written to their file) leaves its reading the
+// same way, and the next run takes it up: an order not known is found stored or not by what the
+// database holds, and the processed and exception files are given what they lack. Each order's
+// records reach their file whole or not at all.
 DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int ordersDone)>& onOrder = {});
@@ -106,8 +103,8 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
 // a new reading's row is committed, before its file moves, "moved aside" once an order file is
 // under its reading name (before the folders are synced), "recorded" once an order's transaction
 // (or a refused order's record) is committed, "written" once its records are in their file,
-// "stopped" once a run the clerk stopped has left its reading for the next run (its lock still
-// held). Empty: none.
+// "stopped" once a run that ended before a file's end (the clerk's stop among others) has left
+// its reading for the next run (its lock still held). Empty: none.
 void setDistanceLearningTestPoint(std::function<void(const QString& point)> atPoint);
 // For tests: called with each folder a run is about to sync once an order file has been moved
 // aside (the import folder, then the processed folder); a non-zero result fails that sync

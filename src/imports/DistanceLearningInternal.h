@@ -34,9 +34,6 @@ struct OrderFileLeftover;
 class OrderFileReading;
 class DlLogFile;
 
-// What the file of orders not known to be added adds to its order file's name. It does not
-// end in ".txt", so no run reads it until the user, having checked, names it as an order file.
-inline const QString kDlUnknownSuffix = QStringLiteral(".unknown");
 constexpr int kDlFieldCount = 12;
 
 // Tells the test point set by setDistanceLearningTestPoint(), if any, that a run reached `point`.
@@ -123,20 +120,22 @@ struct DlRunState {
     orders::core::OrderWorkingSet& newOrder();
 };
 
-// What became of one order: added, not added (nothing of it stays), or not known, when the
-// answer to its commit was lost and the server could not be asked; or taken: another run
-// moved the file's reading on meanwhile, and this one stops reading the file.
+// What became of one order: added, not added (nothing of it stays), not known, when the answer
+// to its commit was lost and the server could not be asked; lost, when the database could not
+// be reached or could not record the order's refusal, so that nothing of it is recorded; or
+// taken: another run moved the file's reading on meanwhile, and this one stops reading the file.
+// An order not known or lost ends the run before it: its reading stays open, and the run that
+// takes it up finds it stored or not by what the database holds.
 struct DlOutcome {
     enum Kind {
         Added,
         NotAdded,
         Unknown,
+        Lost,
         Taken
     } kind = Added;
     QString text;        // for the summary: where and why; empty when added
-    bool logged = true;  // its records reached the file of its kind
-    // Not added, and the reading could not be moved on past it: why.
-    QString unrecorded;
+    bool logged = true;  // its records reached the file of its kind (added or not added)
 };
 
 // An order's records as its processed or exception file takes them: each as read, then an
@@ -145,11 +144,10 @@ QByteArray dlLogText(const QList<DlRecord>& records);
 
 // One order from its records, the file's `ordinal`th. Its transaction moves the reading of the
 // file on to it; a refused order moves it on in a transaction of its own. Its records are
-// logged to the processed file when it was added, to the exception file when it was not, and
-// to the file of orders not known to be added otherwise: such an order may be stored, so it is
-// never read again as an exception.
+// logged to the processed file when it was added and to the exception file when it was not; an
+// order not known or lost is logged nowhere: its records stay in the reading file only.
 DlOutcome dlImportOrder(const QList<DlRecord>& records, int ordinal, DlRunState& run, OrderFileReading& reading, DlLogFile& processed,
-                        DlLogFile& exceptions, DlLogFile& unknown, int& orderId);
+                        DlLogFile& exceptions, int& orderId);
 
 // --- the files records are appended to: DistanceLearningLogFiles.cpp -----------------------------
 
@@ -236,19 +234,40 @@ struct DlRun {
 // Closes the reading's row and removes its file once every record of it is where it belongs.
 // A file that cannot be removed is renamed as kept, which every run names until it is removed;
 // one whose row cannot be closed stays, and the next run finds nothing left to import in it.
-void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress);
+void dlRemoveReading(DlRun& ctx, const QString& name, const QString& reading, OrderFileReading& progress);
 
 // Names each open reading whose file is gone, drops those of which nothing was stored, and
 // takes up those whose file is back in the import folder (lines an earlier build's stopped run
 // put back there among them, for their customer). False when the run stops there.
 bool dlOpenReadings(DlRun& ctx);
 
-// Reads an order file from its reading file and removes it, leaves it for the next run (a stop)
-// or keeps it aside; `takenUp` for one whose reading a cut or a stop broke off. False when the
-// run stops there.
+// The ways a run's reading of an order file ends, chosen in one place (dlReadFile).
+enum class DlReadingEnd {
+    // Every record of the file is where it belongs: its row is closed and its file removed.
+    Finished,
+    // The run ended before that, whatever ended it: the clerk's stop, an order not known to be
+    // added, the database lost, a record that could not be written to its file, a file that
+    // could not be read further. The row stays open with its customer and the orders it
+    // reached, the file stays under its reading name, and the next run takes it up from its
+    // first order not stored or refused, for that customer, as after a cut.
+    LeftOpen,
+    // A new reading that failed before its first order: the file goes back under its name and
+    // its row is dropped, as if it had never been moved.
+    BackInFolder,
+    // Another run moved the reading on meanwhile: the file is that run's.
+    TakenByAnother,
+};
+
+// Names in the summary what of the order file `name` waits in `reading` for the next run: `orders`
+// orders (0: not counted) from line `from` to the file's last, for the reading's customer.
+void dlTellWaiting(DistanceLearningRun& run, const QString& name, int from, int orders, const OrderFileReading& progress,
+                   const QString& reading);
+
+// Reads an order file from its reading file and ends its reading in one of the ways above;
+// `takenUp` for one whose reading an earlier run left open. False when the run stops there.
 bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReading& progress, bool takenUp);
 
 // What every run says of a reading file that no run takes up again, until it is removed.
-QString dlKeptText(const QDir& dir, const OrderFileLeftover& left);
+QString dlKeptText(const OrderFileLeftover& left);
 
 }  // namespace imports

@@ -146,14 +146,23 @@ QByteArray dlLogText(const QList<DlRecord>& records) {
     return log + "\r\n";
 }
 
+namespace {
+
+// Whether `e` says that the database could not be reached, rather than that it refused the order.
+bool dlDatabaseLost(const data::DbError& e) {
+    return e.kind() == data::ErrorKind::ConnectionLost || e.kind() == data::ErrorKind::Unreachable;
+}
+
+}  // namespace
+
 DlOutcome dlImportOrder(const QList<DlRecord>& records, int ordinal, DlRunState& run, OrderFileReading& reading, DlLogFile& processed,
-                        DlLogFile& exceptions, DlLogFile& unknown, int& orderId) {
+                        DlLogFile& exceptions, int& orderId) {
     const CustomerKey& key = run.key;
     data::Connection& c = run.c;
     const QByteArray log = dlLogText(records);
     const DlRecord& first = records.first();
     const int lastLine = records.last().line;
-    const DlOutcome taken{DlOutcome::Taken, QString(), true, QString()};
+    const DlOutcome taken{DlOutcome::Taken, QString(), true};
     int atLine = first.line;
     QString requester;  // named where the line alone cannot tell which order failed
     std::optional<QString> failure;
@@ -203,20 +212,20 @@ DlOutcome dlImportOrder(const QList<DlRecord>& records, int ordinal, DlRunState&
     } catch (const DlRefused& refused) {
         failure = refused.reason;
     } catch (const data::DbError& e) {
-        if (e.kind() == data::ErrorKind::CommitUnknown) {
-            const bool logged = unknown.append(log, first.line, lastLine);
+        if (e.kind() == data::ErrorKind::CommitUnknown)
             return {DlOutcome::Unknown,
-                    QStringLiteral("line %1: not known whether order of %2 was added; check before importing it again")
+                    QStringLiteral("line %1: not known whether order of %2 was added; the next run finds out, and imports it only if "
+                                   "it was not")
                         .arg(atLine)
                         .arg(dlRequester(first)),
-                    logged};
-        }
+                    true};
+        if (dlDatabaseLost(e)) return {DlOutcome::Lost, e.description(), true};
         failure = e.description();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    QString unrecorded;
     if (failure) {
+        // A refusal the database cannot record is no refusal yet: the next run reads the order again.
         try {
             data::Transaction tx(c);
             reading.advance(ordinal, lastLine, true);
@@ -225,15 +234,15 @@ DlOutcome dlImportOrder(const QList<DlRecord>& records, int ordinal, DlRunState&
         } catch (const OrderFileTaken&) {
             return taken;
         } catch (const data::DbError& e) {
-            unrecorded = e.description();
+            return {DlOutcome::Lost, e.description(), true};
         }
     }
     dlPoint("recorded");
     const bool logged = (failure ? exceptions : processed).append(log, first.line, lastLine);
-    if (!failure) return {DlOutcome::Added, QString(), logged, QString()};
+    if (!failure) return {DlOutcome::Added, QString(), logged};
     const QString text = requester.isEmpty() ? QStringLiteral("line %1: %2").arg(atLine).arg(*failure)
                                              : QStringLiteral("line %1, order of %2: %3").arg(atLine).arg(requester, *failure);
-    return {DlOutcome::NotAdded, text, logged, unrecorded};
+    return {DlOutcome::NotAdded, text, logged};
 }
 
 std::optional<QString> distanceLearningProductCode(const QString& field) {

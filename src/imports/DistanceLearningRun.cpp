@@ -36,7 +36,9 @@ namespace {
 
 // Moves the order file `name` aside to `reading`, syncs both folders and reads it under
 // the reading's row, which is made already; the caller holds the reading's lock. `takenUp` for
-// a file that a cut reading had read part of. False when the run stops there.
+// a file that a cut reading had read part of. False when the run stops there. A reading that
+// ends here ends before its first order, as dlReadFile's would: a file not moved stays in the
+// folder (its new row dropped), and one moved but not confirmed or recorded is left open.
 bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, const QString& reading, bool takenUp) {
     const QString path = ctx.dir.filePath(name);
     if (!QFile::rename(path, reading)) {
@@ -62,6 +64,7 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
                                       "The order file '%1' was moved to '%2' to be read, but the disk did not confirm the move "
                                       "(%3): nothing more of it was imported. It waits there, and the next run takes it up again.")
                                       .arg(dlShown(path), dlShown(reading), QString::fromLocal8Bit(std::strerror(error)));
+            dlTellWaiting(ctx.run, name, progress.lastLine() + 1, 0, progress, reading);
             return true;
         }
     // Only now, with the move on the disk, are the lines an earlier build put back an ordinary
@@ -74,6 +77,7 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
                                       "The order file '%1' was moved to '%2' to be read, but that could not be recorded (%3): "
                                       "nothing of it was imported. It waits there, and the next run takes it up.")
                                       .arg(dlShown(path), dlShown(reading), e.description());
+            dlTellWaiting(ctx.run, name, progress.lastLine() + 1, 0, progress, reading);
             return true;
         }
     // Records appended between the file's mark and its move: the row takes the mark of what was moved.
@@ -90,6 +94,7 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
                                       "The order file '%1' grew while it was moved to '%2', and what was moved could not be "
                                       "recorded (%3): nothing of it was imported. It waits there, and the next run takes it up.")
                                       .arg(dlShown(path), dlShown(reading), why);
+            dlTellWaiting(ctx.run, name, progress.lastLine() + 1, 0, progress, reading);
             return true;
         }
     }
@@ -139,27 +144,33 @@ std::optional<QString> dlCutReadingOf(DlRun& ctx, const QString& name, const Ord
     return std::nullopt;
 }
 
-// Whether the file `path`, of `size` bytes, begins with the bytes of the open reading `cut` and
-// holds more: records written under its name after it was moved or copied back while the
-// reading waits.
+// Whether the file `path`, of `size` bytes, begins with the bytes of the reading `cut`, open or
+// taken up, and holds more: records written under its name after it was moved or copied back.
 bool dlBeginsWith(const QString& path, qint64 size, const OrderFileReading& cut) {
-    return cut.open() && !cut.putBack() && cut.fileSize() > 0 && cut.fileSize() < size &&
-           orderFileDigestOf(path, cut.fileSize()) == cut.digest();
+    return !cut.putBack() && cut.fileSize() > 0 && cut.fileSize() < size && orderFileDigestOf(path, cut.fileSize()) == cut.digest();
 }
 
 // What every run says of the order file `name` (`mark`), which begins with the bytes of a reading
-// that stopped or was cut off and waits, and holds more; empty when there is no such reading. Such
-// a file is not read: its first bytes are that reading's, to be taken up for its customer.
+// that an earlier run left open, whether it waits or a later run took it up, and holds more; empty
+// when there is no such reading. Such a file is not read: its first bytes are that reading's.
 QString dlBegunText(DlRun& ctx, const QString& name, const OrderFileMark& mark) {
     const QString path = ctx.dir.filePath(name);
     for (const QString& id : OrderFileReading::cutIdsOf(ctx.c, name)) {
         OrderFileReading cut(ctx.c, id);
         if (!cut.load() || !dlBeginsWith(path, mark.size, cut)) continue;
+        const QString readingPath = dlShown(ctx.processedFolder.filePath(readingFileName(name, id)));
+        if (!cut.open())
+            return QStringLiteral(
+                       "'%1' begins with the order file that a run for %2 was reading as '%3' when it ended early, and a later "
+                       "run took that reading up; '%1' was written to since: it is not read. Move what follows its first %4 "
+                       "bytes into an order file of another name, and remove '%1': its first bytes are imported already.")
+                .arg(dlShown(path), cut.key().display(), readingPath)
+                .arg(cut.fileSize());
         return QStringLiteral(
                    "'%1' begins with the order file that a run for %2 was reading as '%3' when it stopped or was cut off, and was "
                    "written to since: it is not read. Move what follows its first %4 bytes into an order file of another name; "
                    "the next run then takes '%1' up for %2 where that run left it, and reads the other file as new.")
-            .arg(dlShown(path), cut.key().display(), dlShown(ctx.processedFolder.filePath(readingFileName(name, id))))
+            .arg(dlShown(path), cut.key().display(), readingPath)
             .arg(cut.fileSize());
     }
     return {};
@@ -367,7 +378,7 @@ bool dlTakeOverPutBack(DlRun& ctx, const OrderFileLeftover& left) {
     QString reading = left.path;
     if (!recorded) {
         // No record says how far it was read, nor whose it is: it is named as a kept file.
-        ctx.run.unreadable << dlKeptText(ctx.dir, left);
+        ctx.run.unreadable << dlKeptText(left);
         return true;
     }
     if (!progress.open()) {
@@ -495,6 +506,19 @@ bool dlIsUtf8Name(const QByteArray& raw) {
     return !utf8.hasError() && QFile::encodeName(name) == raw;
 }
 
+// A reading left open that this run stopped before: the summary names what of it waits, for whom,
+// from its row, while the database can say.
+void dlTellNotReached(DlRun& ctx, const OrderFileLeftover& left) {
+    try {
+        OrderFileReading waits(ctx.c, left.id);
+        DlProcessLock lock(waits.lockName());
+        if (!lock.take()) ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
+        else if (waits.load() && waits.open()) dlTellWaiting(ctx.run, left.fileName, waits.lastLine() + 1, 0, waits, left.path);
+    } catch (const data::DbError&) {
+        // The run stopped where the database failed, and said so.
+    }
+}
+
 }  // namespace
 
 QStringList distanceLearningNamesNotUtf8(const QString& folder) {
@@ -521,13 +545,11 @@ QStringList distanceLearningNamesNotUtf8(const QString& folder) {
     return told;
 }
 
-QString dlKeptText(const QDir& dir, const OrderFileLeftover& left) {
+QString dlKeptText(const OrderFileLeftover& left) {
     return QStringLiteral(
-               "'%1' holds the order file '%2' as a run read it that did not finish it, and no run takes it up again. The "
-               "messages of that run said which of its records are where; those in '%3' were imported and those in '%4' "
-               "were not. Remove it once every record of it is imported.")
-        .arg(dlShown(left.path), left.fileName, dlShown(QDir(dir.filePath(QStringLiteral("processed"))).filePath(left.fileName)),
-             dlShown(dir.filePath(QStringLiteral("E-") + left.fileName)));
+               "'%1' holds the order file '%2' as a run read it and kept it aside, and no run takes it up again: the messages "
+               "of that run said which of its records are where. Remove it once every record of it is imported.")
+        .arg(dlShown(left.path), left.fileName);
 }
 
 DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
@@ -540,7 +562,7 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
     const QList<OrderFileLeftover> leftovers =
         folder.trimmed().isEmpty() ? QList<OrderFileLeftover>() : orderFileLeftovers(ctx.processedFolder);
     for (const OrderFileLeftover& left : leftovers)
-        if (left.kind == OrderFileLeftover::Kept) run.unreadable << dlKeptText(dir, left);
+        if (left.kind == OrderFileLeftover::Kept) run.unreadable << dlKeptText(left);
     // What runs that stopped or were cut off left comes first: their records are older than the files'.
     bool goOn = true;
     bool more = false;  // something is left for the next run once the run stops
@@ -549,6 +571,7 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
         if (left.kind == OrderFileLeftover::Kept) continue;
         if (!goOn) {
             more = true;
+            if (left.kind == OrderFileLeftover::Reading) dlTellNotReached(ctx, left);
             continue;
         }
         goOn = left.kind == OrderFileLeftover::Reading ? dlTakeUpReading(ctx, left) : dlTakeOverPutBack(ctx, left);
@@ -561,7 +584,7 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
         goOn = dlReadNewFile(ctx, ctx.files.at(i));
         if (!goOn) more = i + 1 < ctx.files.size();
     }
-    if (more) run.leftForNextRun = true;
+    if (more) run.leftForNextRun = run.filesWait = true;
     return run;
 }
 

@@ -218,6 +218,7 @@ void OrderFileReading::movedAside(qint64 processedFrom, qint64 exceptionsFrom) {
                 QStringLiteral(" SET \"PutBack\" = 0, \"ProcessedFrom\" = ?, \"ExceptionsFrom\" = ? WHERE \"ReadingId\" = ?"),
             {processedFrom, exceptionsFrom, id_});
     putBack_ = false;
+    tookOverPutBack_ = true;
     processedFrom_ = processedFrom;
     exceptionsFrom_ = exceptionsFrom;
 }

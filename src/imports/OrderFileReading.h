@@ -40,8 +40,8 @@ struct OrderFileLeftover {
         PutBack,  // "<file>.<id>.putback-<line>-<byte>": a stopped run of an earlier build was
                   // writing its lines from <line> on back to "<file>", after the first <byte>
                   // bytes, when it was cut off
-        Kept      // "<file>.reading" or "<file>.reading<n>": kept by a run that told the user which
-                  // of its lines are where, or left by an older build; never taken up again
+        Kept      // "<file>.reading" or "<file>.reading<n>": kept by a run that imported every record
+                  // of it but could not remove it, or by an earlier build; never taken up again
     } kind = Reading;
     QString path;
     QString fileName;  // the order file's name
@@ -130,6 +130,9 @@ public:
     // not moved aside yet.
     bool putBack() const { return putBack_; }
     bool takenUp() const { return takenUp_; }
+    // This process moved aside lines an earlier build's stopped run put back (movedAside()):
+    // the file's lines are numbered from the first line put back.
+    bool tookOverPutBack() const { return tookOverPutBack_; }
     const CustomerKey& key() const { return key_; }
     const QString& fileName() const { return fileName_; }
     qint64 fileSize() const { return fileSize_; }
@@ -156,6 +159,7 @@ private:
     bool open_ = false;
     bool putBack_ = false;
     bool takenUp_ = false;
+    bool tookOverPutBack_ = false;
     qint64 processedFrom_ = 0;
     qint64 exceptionsFrom_ = 0;
     int loggedOrder_ = 0;

@@ -3,8 +3,8 @@
 // run takes up what it left, for the customer of the run that left it. Every order is in the
 // database once, the processed and exception files hold every record once, and the run says
 // what it took up from which line. A file still being read by another process, or whose record
-// another run moved on, is left to it. A file kept by a run that told which of its lines are
-// where is named by every run. What an earlier build's stopped runs put back into order files
+// another run moved on, is left to it. A file kept aside (by a run that could not remove it, or
+// by an earlier build) is named by every run. What an earlier build's stopped runs put back into order files
 // is taken over for their customers.
 
 #include "DistanceLearningCutFixture.h"
@@ -283,19 +283,16 @@ TEST_P(DistanceLearningCutTest, AFileAnotherRunMovedOnIsLeftToIt) {
     EXPECT_TRUE(left.at(1).startsWith(QStringLiteral("processed/a.txt.")) && left.at(1).endsWith(QStringLiteral(".reading")));
 }
 
-// A file kept by a run that told which of its lines are where (or left by an older build) is
-// named by every run until it is removed, also by one that finds no order file.
+// A file kept aside (by a run that could not remove it, or by an earlier build) is named by
+// every run until it is removed, also by one that finds no order file.
 TEST_P(DistanceLearningCutTest, AKeptFileIsNamedAtEveryRun) {
     QDir().mkpath(path(QStringLiteral("processed")));
     writeFile(QStringLiteral("processed/a.txt.reading"), {kAnn1});
     const QString named =
         QStringLiteral(
-            "'%1' holds the order file 'a.txt' as a run read it that did not finish it, and no run takes it up again. The "
-            "messages of that run said which of its records are where; those in '%2' were imported and those in '%3' were "
-            "not. Remove it once every record of it is imported.")
-            .arg(QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt.reading"))),
-                 QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt"))),
-                 QDir::toNativeSeparators(path(QStringLiteral("E-a.txt"))));
+            "'%1' holds the order file 'a.txt' as a run read it and kept it aside, and no run takes it up again: the messages "
+            "of that run said which of its records are where. Remove it once every record of it is imported.")
+            .arg(QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt.reading"))));
     Session::instance().setCurrentCustomer(kNextKey, Session::Refresh::ByCaller);
     const QString programFolder = settings::programFolder();
     settings::setProgramFolder(db().tempPath());

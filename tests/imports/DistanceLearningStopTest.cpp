@@ -226,6 +226,10 @@ TEST_P(DistanceLearningStopTest, WhatAnEarlierBuildPutBackIsTakenOverForItsCusto
                    "leaving out what it holds of lines 2 to 4 of '%1'), the next run takes '%1' up for DLC100 from line 2.")
             .arg(QDir::toNativeSeparators(left), shown(QStringLiteral("a.txt")), QString::number(fayBytes));
     };
+    // Lines put back are counted from the first of them; the stopped run's orders are not theirs.
+    const QString putBackFromLine1 = QStringLiteral(
+        "a.txt, from line 1 of the lines a stopped run of an earlier build put back into it, as orders of DLC100 as that run "
+        "imported them (the orders that run added before it was stopped are not counted here)");
     const QString fromLine2 =
         QStringLiteral("a.txt, from line 2, as orders of DLC100 as that run imported them; 1 order of it was added before that run ended");
     const auto leavePutBack = [&] {
@@ -241,13 +245,7 @@ TEST_P(DistanceLearningStopTest, WhatAnEarlierBuildPutBackIsTakenOverForItsCusto
         QString resumed;                 // what the run that takes the lines up says
         QStringList stored;
     } cases[] = {
-        {"put back as that build left them",
-         leavePutBack,
-         {},
-         {},
-         QStringLiteral("a.txt, from line 1, as orders of DLC100 as that run imported them; 0 orders of it were added before that "
-                        "run ended"),
-         {"Cy:1:DLC100", "Di:2:DLC100"}},
+        {"put back as that build left them", leavePutBack, {}, {}, putBackFromLine1, {"Cy:1:DLC100", "Di:2:DLC100"}},
         {"put back and written to since",
          [&] {
              leavePutBack();
@@ -258,8 +256,7 @@ TEST_P(DistanceLearningStopTest, WhatAnEarlierBuildPutBackIsTakenOverForItsCusto
              ASSERT_TRUE(QFile::resize(path(QStringLiteral("a.txt")), putBack.size()));
              writeFile(QStringLiteral("g.txt"), {kGus});
          },
-         QStringLiteral("a.txt, from line 1, as orders of DLC100 as that run imported them; 0 orders of it were added before that "
-                        "run ended"),
+         putBackFromLine1,
          {"Cy:1:DLC100", "Di:2:DLC100", "Gus:1:DLC200"}},
         {"put back and gone",
          [&] {
@@ -270,8 +267,7 @@ TEST_P(DistanceLearningStopTest, WhatAnEarlierBuildPutBackIsTakenOverForItsCusto
          [&] {
              writeFile(QStringLiteral("a.txt"), {kCy, kDi1, kDi2, ""});
          },
-         QStringLiteral("a.txt, from line 1, as orders of DLC100 as that run imported them; 0 orders of it were added before that "
-                        "run ended"),
+         putBackFromLine1,
          {"Cy:1:DLC100", "Di:2:DLC100"}},
         {"cut before any of it was put back", [&] { leaveCutPutBack(0); }, {}, {}, fromLine2, {"Cy:1:DLC100", "Di:2:DLC100"}},
         {"cut after part of it was put back",
