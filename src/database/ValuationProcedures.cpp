@@ -111,8 +111,9 @@ void selectProductValuationSumCost(ProcContext& ctx) {
     ctx.setRows(oneRow(QStringLiteral("CurrentCost"), ColType::Money, QVariant::fromValue(totals.cost)));
 }
 
-// The product's layers in the order they are consumed, updatable: VALID, the key, ProductIdentifier,
-// ValDate, Qty, Cost, Sell, VKOwned, then RefId, SeqNo, UserId and ReasonCode.
+// The product's layers in the order they are consumed, updatable: VALID, the key,
+// ProductIdentifier, ValDate, Qty, Cost, Sell, VKOwned, then RefId, SeqNo, UserId and
+// ReasonCode.
 void selectProductValuationsByProdId(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
         QStringLiteral("SELECT \"VALID\", \"CustomerId\", \"Division\", \"Department\", \"ProductIdentifier\", \"ValDate\", "
