@@ -26,8 +26,8 @@ QString itemWhere(const LayerKind& kind, const QString& alias = QString()) {
 
 // The open layers of the item in the order they are consumed (binds key and item).
 QString openInOrder(const LayerKind& kind, const QString& columns) {
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND \"Qty\" > 0 ORDER BY \"ValDate\" NULLS FIRST, \"VALID\"")
-        .arg(columns, q(kind.layers), itemWhere(kind));
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND \"Qty\" > 0 ORDER BY %4")
+        .arg(columns, q(kind.layers), itemWhere(kind), receivedOrder());
 }
 
 // The statements of a decrease for one kind of layer, built once: a save runs them each
@@ -42,15 +42,17 @@ ConsumeStatements consumeStatements(const data::Connection& c, const LayerKind& 
                         kind.history + QLatin1Char('\n') + kind.item;
     if (const auto it = built.constFind(key); it != built.cend()) return it.value();
     // Every open layer holds at least one, so no more than `need` of them can be emptied.
-    const QString firstNeeded = openInOrder(kind, QStringLiteral("\"Qty\", \"ValDate\", \"VALID\"")) + QStringLiteral(" LIMIT ?");
+    const QString firstNeeded =
+        openInOrder(kind, QStringLiteral("\"Qty\", %1 AS \"Place\", \"VALID\"").arg(receivedPlace())) + QStringLiteral(" LIMIT ?");
     const data::Dialect& d = c.dialect();
     const QString text = d.typedParameter(data::ColType::Text);
     const QString number = d.typedParameter(data::ColType::Int32);
     ConsumeStatements s;
     s.counted = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (%1) l").arg(firstNeeded);
-    s.running = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (SELECT \"Qty\", SUM(\"Qty\") OVER "
-                               "(ORDER BY \"ValDate\" NULLS FIRST, \"VALID\" ROWS UNBOUNDED PRECEDING) AS \"Run\" "
-                               "FROM (%1) l) o WHERE \"Run\" <= ?")
+    s.running = QStringLiteral(
+                    "SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (SELECT \"Qty\", SUM(\"Qty\") OVER "
+                    "(ORDER BY \"Place\", \"VALID\" ROWS UNBOUNDED PRECEDING) AS \"Run\" "
+                    "FROM (%1) l) o WHERE \"Run\" <= ?")
                     .arg(firstNeeded);
     s.emptyHistory = QStringLiteral("INSERT INTO %1 (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", \"ReasonCode\", \"VALID\", "
                                     "\"RefId\", \"SeqNo\", \"VKOwned\") %2 LIMIT ?")
@@ -132,20 +134,36 @@ bool keepsLayers(data::Connection& c, const CustomerKey& key) {
     return flag.isValid() && !flag.isNull() && flag.toInt() != 0;
 }
 
+QString receivedPlace(const QString& alias) {
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("COALESCE(%1\"ValOrder\", %1\"VALID\")").arg(a);
+}
+
+QString receivedOrder(const QString& alias) {
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return receivedPlace(alias) + QStringLiteral(", %1\"VALID\"").arg(a);
+}
+
 int insertLayer(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item, const NewLayer& layer) {
-    return c.insert(kind.layers, {{QStringLiteral("CustomerId"), key.customerId},
-                                  {QStringLiteral("Division"), key.division},
-                                  {QStringLiteral("Department"), key.department},
-                                  {kind.item, item},
-                                  {QStringLiteral("ValDate"), layer.valDate},
-                                  {QStringLiteral("Qty"), layer.qty},
-                                  {QStringLiteral("Cost"), QVariant::fromValue(layer.cost)},
-                                  {QStringLiteral("Sell"), QVariant::fromValue(layer.sell)},
-                                  {QStringLiteral("VKOwned"), layer.owned},
-                                  {QStringLiteral("RefId"), layer.refId},
-                                  {QStringLiteral("SeqNo"), layer.seqNo},
-                                  {QStringLiteral("UserId"), layer.userId},
-                                  {QStringLiteral("ReasonCode"), layer.reasonCode}})
+    // A reopened layer keeps the place of the one it reopens, read where it is stored.
+    QVariant place;
+    if (layer.placeOf != 0)
+        place = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE \"VALID\" = ?").arg(receivedPlace(), q(kind.layers)), {layer.placeOf});
+    return c
+        .insert(kind.layers, {{QStringLiteral("CustomerId"), key.customerId},
+                              {QStringLiteral("Division"), key.division},
+                              {QStringLiteral("Department"), key.department},
+                              {kind.item, item},
+                              {QStringLiteral("ValDate"), layer.valDate},
+                              {QStringLiteral("Qty"), layer.qty},
+                              {QStringLiteral("Cost"), QVariant::fromValue(layer.cost)},
+                              {QStringLiteral("Sell"), QVariant::fromValue(layer.sell)},
+                              {QStringLiteral("VKOwned"), layer.owned},
+                              {QStringLiteral("RefId"), layer.refId},
+                              {QStringLiteral("SeqNo"), layer.seqNo},
+                              {QStringLiteral("UserId"), layer.userId},
+                              {QStringLiteral("ReasonCode"), layer.reasonCode},
+                              {QStringLiteral("ValOrder"), place.isValid() && !place.isNull() ? place.toInt() : QVariant()}})
         .toInt();
 }
 

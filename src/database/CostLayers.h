@@ -1,7 +1,8 @@
 #pragma once
 // The cost layers of products and components: each a quantity of one item bought at one
 // unit cost and sell price. Only customers whose ProductValuation flag is on keep layers.
-// A decrease consumes the open layers first in, first out (ValDate, then VALID), one
+// A decrease consumes the open layers first in, first out, in the order they were received
+// (receivedOrder below, never ValDate: the wall clock repeats an hour in autumn), one
 // history row per layer it touches, and never takes a layer below zero: what it cannot
 // take stays a shortfall that the cost-layer window shows. An increase without a
 // purchase-order line adds a layer at the quantity-weighted average cost and sell of the
@@ -43,7 +44,15 @@ struct NewLayer {
     QString reasonCode;
     QDateTime valDate;
     bool owned = false;
+    int placeOf = 0;  // the VALID of the layer this one reopens, whose place it takes; 0 for none
 };
+
+// A layer's place in the order received, as SQL over the layer table (`alias` its alias):
+// its ValOrder, which a reopened layer takes over from the layer it reopens, else its own
+// VALID, which grows with every layer added. receivedOrder adds VALID after it, so the
+// order is total.
+QString receivedPlace(const QString& alias = QString());
+QString receivedOrder(const QString& alias = QString());
 
 // Adds one layer; returns its VALID.
 int insertLayer(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item, const NewLayer& layer);

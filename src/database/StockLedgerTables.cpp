@@ -30,7 +30,9 @@ Table adjustments() {
 }
 
 // A cost layer: a quantity of the item bought at one unit cost and sell price. Layers are
-// consumed first in, first out (ValDate, then the layer's id).
+// consumed first in, first out, in the order they were received: ValOrder, else the layer's
+// own id (database/CostLayers.h). ValDate is the wall-clock time shown to people, which a
+// clock set back in autumn repeats, so it orders nothing.
 Table layers(const QString& name, const QString& item, int itemSize) {
     Table t;
     t.name = name;
@@ -42,7 +44,8 @@ Table layers(const QString& name, const QString& item, int itemSize) {
               << money(QStringLiteral("Sell")) << yesNo(QStringLiteral("VKOwned"))
               << int32(QStringLiteral("RefId"))  // the purchase order's PurchaseId, 0 for none
               << int32(QStringLiteral("SeqNo"))  // its line, 0 for none
-              << text(QStringLiteral("UserId"), 5) << text(QStringLiteral("ReasonCode"), 6);
+              << text(QStringLiteral("UserId"), 5) << text(QStringLiteral("ReasonCode"), 6)
+              << int32(QStringLiteral("ValOrder"));  // the place taken over from a reopened layer; empty: VALID
     t.primaryKey = {QStringLiteral("VALID")};
     t.indexes = {customerKeyAnd({item, QStringLiteral("ValDate"), QStringLiteral("VALID")})};
     return t;

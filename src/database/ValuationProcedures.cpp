@@ -44,6 +44,7 @@ void insertValuation(ProcContext& ctx, const database::LayerKind& kind, const QS
     layer.reasonCode = ctx.in(QStringLiteral("@pReasonCode")).toString();
     layer.valDate = ctx.in(QStringLiteral("@pValDate")).toDateTime();
     layer.owned = ctx.in(QStringLiteral("@pVkOwned")).toBool();
+    layer.placeOf = ctx.in(QStringLiteral("@pPlaceOf")).toInt();
     database::insertLayer(ctx.db(), kind, key, ctx.in(itemParam).toString(), layer);
 }
 
@@ -110,14 +111,16 @@ void selectProductValuationSumCost(ProcContext& ctx) {
     ctx.setRows(oneRow(QStringLiteral("CurrentCost"), ColType::Money, QVariant::fromValue(totals.cost)));
 }
 
-// The product's layers, oldest first, updatable: VALID, the key, ProductIdentifier,
-// ValDate, Qty, Cost, Sell, VKOwned, then RefId, SeqNo, UserId and ReasonCode.
+// The product's layers in the order they are consumed, updatable: VALID, the key,
+// ProductIdentifier, ValDate, Qty, Cost, Sell, VKOwned, then RefId, SeqNo, UserId and
+// ReasonCode.
 void selectProductValuationsByProdId(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
         QStringLiteral("SELECT \"VALID\", \"CustomerId\", \"Division\", \"Department\", \"ProductIdentifier\", \"ValDate\", "
                        "\"Qty\", \"Cost\", \"Sell\", \"VKOwned\", \"RefId\", \"SeqNo\", \"UserId\", \"ReasonCode\" "
                        "FROM \"ProductValuations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-                       "AND \"ProductIdentifier\" = ? ORDER BY \"ValDate\" NULLS FIRST, \"VALID\""),
+                       "AND \"ProductIdentifier\" = ? ORDER BY ") +
+            database::receivedOrder(),
         valuationKeyAndItem(ctx, QStringLiteral("@pProdId")), QStringLiteral("ProductValuations")));
 }
 
@@ -157,7 +160,10 @@ QList<ProcParam> valuationInsertParams(const ProcParam& item) {
                                << in(QStringLiteral("@psell"), ColType::Double) << in(QStringLiteral("@pREfId"), ColType::Int32)
                                << in(QStringLiteral("@pseqNo"), ColType::Int32) << in(QStringLiteral("@pUserId"), ColType::Text, 5)
                                << in(QStringLiteral("@pReasonCode"), ColType::Text, 6) << in(QStringLiteral("@pValDate"), ColType::DateTime)
-                               << in(QStringLiteral("@pVkOwned"), ColType::Bool);
+                               << in(QStringLiteral("@pVkOwned"), ColType::Bool)
+                               // A reopened layer: the VALID of the layer it reopens, whose place in
+                               // the order received it takes. Empty for a layer received.
+                               << in(QStringLiteral("@pPlaceOf"), ColType::Int32);
 }
 
 QList<ProcParam> adjustParams(const ProcParam& item) {

@@ -1,8 +1,10 @@
 // Cost layers: a thousand random receipts, decreases and increases give the layers,
 // history rows, current cost and price of a plain first-in-first-out model written here;
 // customers without layers get none; the window's layer write refuses a stale layer; a
-// decrease is all-or-nothing.
+// decrease is all-or-nothing; the first layer received is taken first when the clock repeats
+// an hour.
 
+#include "database/CostLayers.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
@@ -12,6 +14,9 @@
 #include "support/StockFixture.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <algorithm>
 #include <random>
 
@@ -22,10 +27,10 @@ namespace {
 
 Money moneyOf(const QVariant& v) { return Connection::fromStorage(v, ColType::Money).value<Money>(); }
 
-// The plain model: amounts in ten-thousandths, layers consumed oldest first.
+// The plain model: amounts in ten-thousandths, layers consumed in the order they were
+// added, whatever their dates (the receipts here are dated in 2024, the increases now).
 struct ModelLayer {
     int valId;
-    bool late;  // made by an increase: dated now, after every receipt of the test
     int qty;
     qint64 cost;
     qint64 sell;
@@ -57,9 +62,7 @@ struct Model {
         std::vector<ModelLayer*> open;
         for (ModelLayer& l : layers)
             if (l.qty > 0) open.push_back(&l);
-        std::stable_sort(open.begin(), open.end(), [](const ModelLayer* a, const ModelLayer* b) {
-            return a->late != b->late ? !a->late : a->valId < b->valId;
-        });
+        std::stable_sort(open.begin(), open.end(), [](const ModelLayer* a, const ModelLayer* b) { return a->valId < b->valId; });
         return open;
     }
     void decrease(int n) {
@@ -117,7 +120,7 @@ TEST_P(CostLayersTest, RandomMovementsMatchAPlainFirstInFirstOutModel) {
             const int qty = between(1, 40);
             stock::levels::InsertProductValuation(orderKey(), product, qty, cost / 10000.0, sell / 10000.0, 0, 0, QStringLiteral("ADMIN"),
                                           QStringLiteral("REC"), base.addSecs(i), false);
-            model.layers.push_back({lastLayerId(), false, qty, cost, sell});
+            model.layers.push_back({lastLayerId(), qty, cost, sell});
         } else if (kind < 8) {  // a decrease, sometimes more than the layers hold
             const int qty = between(1, 70);
             stock::levels::AdjustProductValuations(-qty, product, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
@@ -128,13 +131,13 @@ TEST_P(CostLayersTest, RandomMovementsMatchAPlainFirstInFirstOutModel) {
             const auto [cost, sell] = model.openSums(openQty);
             stock::levels::AdjustProductValuations(qty, product, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
             const qint64 avgCost = openQty ? divideHalfEven(cost, openQty) : 0, avgSell = openQty ? divideHalfEven(sell, openQty) : 0;
-            model.layers.push_back({lastLayerId(), true, qty, avgCost, avgSell});
+            model.layers.push_back({lastLayerId(), qty, avgCost, avgSell});
             model.history.push_back({lastLayerId(), qty, avgCost, avgSell});
         } else {  // an increase against the open purchase-order line, at its terms
             const int qty = between(1, 30);
             stock::levels::AdjustProductValuations(qty, product, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("REC"),
                                            world().openPurchaseId, 1);
-            model.layers.push_back({lastLayerId(), true, qty, 29500, 42500});
+            model.layers.push_back({lastLayerId(), qty, 29500, 42500});
             model.history.push_back({lastLayerId(), qty, 29500, 42500});
         }
     }
@@ -248,6 +251,72 @@ TEST_P(CostLayersTest, DecreaseAndIncreaseAreAllOrNothing) {
         tables);
 }
 
+// Two receipts across the autumn change of America/New_York: the first at 01:50 EDT, the
+// second twenty minutes later at 01:10 EST, when the wall clock shows an earlier time. A
+// decrease of one unit takes the first received, of products and of components, whichever
+// of them cost more: the cost taken and the stock value left follow the receipts' order.
+// Run by the test below in a process under that time zone; elsewhere the clock repeats no
+// hour here and the test has nothing to show.
+TEST_P(CostLayersTest, TheFirstReceivedIsTakenFirstAcrossTheAutumnChange) {
+    const QDateTime first = QDateTime::fromSecsSinceEpoch(QDateTime(QDate(2026, 11, 1), QTime(5, 50), Qt::UTC).toSecsSinceEpoch());
+    const QDateTime second = first.addSecs(20 * 60);
+    if (second.time() > first.time()) GTEST_SKIP() << "the local clock repeats no hour at " << first.toString().toStdString();
+    const Money dear = Money::fromRaw(20000), cheap = Money::fromRaw(7500);
+    const struct {
+        const database::LayerKind& kind;
+        const char* item;
+        Money firstCost, secondCost;
+    } cases[] = {{database::productLayers(), "", dear, cheap},
+                 {database::productLayers(), "", cheap, dear},
+                 {database::componentLayers(), "CMP-AUTUMN", dear, cheap},
+                 {database::componentLayers(), "CMP-AUTUMN", cheap, dear}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.kind.layers.toStdString() + " first at " + k.firstCost.toString().toStdString());
+        Transaction tx(c_());
+        const QString item = *k.item ? QString::fromLatin1(k.item) : product;
+        for (const auto& [when, cost] : {std::pair{first, k.firstCost}, std::pair{second, k.secondCost}}) {
+            if (&k.kind == &database::productLayers()) {
+                // As a receipt against a purchase-order line stores it, dated by the clock.
+                stock::levels::InsertProductValuation(orderKey(), item, 1, cost.toDouble(), 3.5, 0, 0, QStringLiteral("ADMIN"),
+                                                      QStringLiteral("REC"), when, false);
+            } else {
+                database::NewLayer layer;
+                layer.qty = 1;
+                layer.cost = cost;
+                layer.valDate = when;
+                database::insertLayer(c_(), k.kind, orderKey(), item, layer);
+            }
+        }
+        database::adjustLayers(c_(), k.kind, orderKey(), item, -1, QStringLiteral("ADMIN"), QStringLiteral("ADJ"), 0, 0, second);
+        EXPECT_EQ(moneyOf(c_().scalar(QStringLiteral("SELECT \"Cost\" FROM %1 WHERE \"Qty\" < 0 AND \"AutoId\" = (SELECT MAX(\"AutoId\") "
+                                                     "FROM %1)")
+                                          .arg(data::q(k.kind.history))))
+                      .toString(),
+                  k.firstCost.toString())
+            << "the cost taken";
+        EXPECT_EQ(database::openLayerTotals(c_(), k.kind, orderKey(), item).cost.toString(), k.secondCost.toString())
+            << "the stock value left";
+        tx.rollback();
+    }
+}
+
 TESSARY_ENGINES(CostLayersTest);
+
+// The test above in this program started again under America/New_York, on every engine.
+TEST(CostLayersAcrossTheAutumnChange, TheFirstReceivedIsTakenFirst) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("America/New_York"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=*CostLayersTest.TheFirstReceivedIsTakenFirstAcrossTheAutumnChange/*")});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const std::string out = QString::fromUtf8(child.readAll()).toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out;
+    const std::string passed = "[  PASSED  ] " + std::to_string(testsupport::engines().size()) + " tests.";
+    EXPECT_NE(out.find(passed), std::string::npos) << out;
+    EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
+}
 
 }  // namespace

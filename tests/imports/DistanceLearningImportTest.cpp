@@ -225,6 +225,34 @@ TEST_P(DistanceLearningImportTest, FailedOrderGoesWholeToItsExceptionFile) {
     EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("E-E-batch.txt"))));
 }
 
+// A NUL byte in a header field, at its start or further on: the record is refused with its line
+// and kept in the exception file, never stored with that field empty.
+TEST_P(DistanceLearningImportTest, AFieldHoldingANulIsRefusedWithItsLine) {
+    const struct {
+        const char* what;
+        const char* first;
+        const char* addr1;
+    } cases[] = {{"a first name that begins with NUL", "~Cy", "5 Oak Ave"},
+                 {"an address that begins with NUL", "Cy", "~5 Oak Ave"},
+                 {"a first name with NUL further on", "C~y", "5 Oak Ave"}};
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString name = QStringLiteral("nul%1.txt").arg(++n);
+        const int before = orders();
+        const QByteArray good = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
+        const QByteArray bad = dlLine("ABCDE-BOOK1", k.first, "Moe", k.addr1).replace('~', '\0');
+        writeFile(name, {good, bad});
+        const DistanceLearningRun r = run();
+        EXPECT_EQ(r.found, 2);
+        EXPECT_EQ(r.exceptions, 1);
+        ASSERT_EQ(r.failures.size(), 1);
+        EXPECT_TRUE(r.failures.first().startsWith(name + QStringLiteral(", line 2"))) << r.failures.first().toStdString();
+        EXPECT_EQ(orders(), before + 1);
+        EXPECT_EQ(readFile(QStringLiteral("E-") + name), bad + "\r\n\r\n");
+    }
+}
+
 // Two files joined without a line end where one order ends and the next begins: the joined
 // line holds Bo's last record and Cy's first. Neither order is stored short, also when the
 // run is stopped right after Bo's order; the summary names both.

@@ -27,11 +27,11 @@ const QStringList& hostileNumbers() {
     // Then a blank or a currency sign inside a number, never part of it however a box's format
     // shows its amounts; last, a copied spreadsheet cell: the number with a blank, or with a
     // line end, after it.
-    static const QStringList texts{QStringLiteral("2.5"),        QStringLiteral("12,50"),   QStringLiteral("abc"),
-                                   QStringLiteral("nan"),        QStringLiteral("inf"),     QStringLiteral("1e20"),
-                                   QStringLiteral("2147483648"), QStringLiteral("-0"),      QStringLiteral("12 50"),
-                                   QStringLiteral("13 2"),       QStringLiteral("1$2"),     QStringLiteral("$1 2"),
-                                   QStringLiteral("12.50 "),     QStringLiteral("12.50\n"), QStringLiteral(" 7\r\n")};
+    static const QStringList texts{
+        QStringLiteral("2.5"),  QStringLiteral("12,50"),  QStringLiteral("abc"),     QStringLiteral("nan"),
+        QStringLiteral("inf"),  QStringLiteral("1e20"),   QStringLiteral("1e3"),     QStringLiteral("2147483648"),
+        QStringLiteral("-0"),   QStringLiteral("12 50"),  QStringLiteral("13 2"),    QStringLiteral("1$2"),
+        QStringLiteral("$1 2"), QStringLiteral("12.50 "), QStringLiteral("12.50\n"), QStringLiteral(" 7\r\n")};
     return texts;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
+#include "platform/types/StorableText.h"
 #include "platform/types/Values.h"
 
 #include <QDate>
@@ -58,7 +59,10 @@ Inputs sendable(const QString& procedure, Inputs inputs, bool trimText) {
         const data::ProcParam* p = at < 0 ? nullptr : &def->params.at(at);
         if (!p || (name.size() == 15 && name.compare(QLatin1String("@pLastTimestamp"), Qt::CaseInsensitive) == 0)) continue;
         if (p->type == ColType::Text || p->type == ColType::LongText) {
-            value = trimText ? NullToText(value) : (value.isNull() || !value.isValid() ? QString() : valueText(value));
+            const QString text = value.isNull() || !value.isValid() ? QString() : valueText(value);
+            // A text holding a character no column stores goes as it is, so that the write
+            // refuses it: one that begins with a NUL is no blank text.
+            value = trimText && unstorableCharacter(text) < 0 ? NullToText(value) : text;
         } else if (p->type == ColType::Bool) {
             value = !value.isNull() && value.isValid() && value.toBool();
         } else if (isNumberType(p->type) && (value.isNull() || !value.isValid())) {

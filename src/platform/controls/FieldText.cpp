@@ -70,8 +70,9 @@ TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decima
     if (t.isEmpty()) return {NullValue(), QString()};
     const std::optional<QString> ungrouped = withoutThousandsSeparators(t);
     if (!ungrouped) return notANumber(t);
-    // Only a finite number: "nan", "inf", "1e999" and words are refused, never read as 0.
-    static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
+    // Only digits with a sign and a point: "nan", "inf" and words are refused, never read as
+    // 0, and so is an exponent ("1e3"), never read as another number.
+    static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)$"));
     bool ok = false;
     double d = ungrouped->toDouble(&ok);
     if (!number.match(*ungrouped).hasMatch() || !ok || !std::isfinite(d))
@@ -79,9 +80,6 @@ TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decima
     if (d == 0) d = 0;  // "-0" is 0
     if (type == data::ColType::Money && decimals < 0) decimals = 4;
     if (decimals >= 0) {
-        // Decimals are counted as typed, so an exponent has no place here.
-        if (ungrouped->contains(QLatin1Char('e'), Qt::CaseInsensitive))
-            return refusedNumber(QStringLiteral("\"%1\" is not a number.").arg(t));
         // Trailing zeros change nothing: "1.000000" is exactly 1.
         QString digits = *ungrouped;
         const qsizetype point = digits.indexOf(QLatin1Char('.'));

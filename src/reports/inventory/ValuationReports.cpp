@@ -1,6 +1,7 @@
 #include "reports/inventory/ValuationReports.h"
 
 #include "common/Session.h"
+#include "database/CostLayers.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
@@ -81,8 +82,8 @@ data::Recordset valuationRows(const CustomerKey& key) {
         QStringLiteral("SELECT v.\"ProductIdentifier\", ") + kValuationDescription +
             QStringLiteral(" AS \"Description\", v.\"ValDate\", v.\"Qty\", v.\"Cost\", v.\"Sell\", v.\"VKOwned\" "
                            "FROM \"ProductValuations\" v WHERE ") +
-            CustomerKey::where(QStringLiteral("v")) +
-            QStringLiteral(" AND v.\"Qty\" > 0 ORDER BY v.\"ProductIdentifier\", v.\"ValDate\" NULLS FIRST, v.\"VALID\""),
+            CustomerKey::where(QStringLiteral("v")) + QStringLiteral(" AND v.\"Qty\" > 0 ORDER BY v.\"ProductIdentifier\", ") +
+            database::receivedOrder(QStringLiteral("v")),
         QString(), key.values());
     using data::ColType;
     data::Recordset out = data::Recordset::inMemory(

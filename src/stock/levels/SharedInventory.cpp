@@ -85,20 +85,19 @@ data::Recordset SelectOpenPurchaseDetailsByProdID(const CustomerKey& key, const 
         .rows;
 }
 
-void InsertProductValuation(const CustomerKey& key, const QString& productId, int qty, double cost, double sell, int refId,
-                            int seqNo, const QString& userId, const QString& reasonCode, const QDateTime& valDate,
-                            bool vkOwned) {
-    CallProcedure(QStringLiteral("proc_InsertProductValuation"),
-                  keyed(key, {{QStringLiteral("@pProdId"), productId},
-                              {QStringLiteral("@pQty"), qty},
-                              {QStringLiteral("@pCost"), cost},
-                              {QStringLiteral("@psell"), sell},
-                              {QStringLiteral("@pREfId"), refId},
-                              {QStringLiteral("@pseqNo"), seqNo},
-                              {QStringLiteral("@pUserId"), userId},
-                              {QStringLiteral("@pReasonCode"), reasonCode},
-                              {QStringLiteral("@pValDate"), valDate},
-                              {QStringLiteral("@pVkOwned"), vkOwned}}));
+void InsertProductValuation(const CustomerKey& key, const QString& productId, int qty, double cost, double sell, int refId, int seqNo,
+                            const QString& userId, const QString& reasonCode, const QDateTime& valDate, bool vkOwned, int placeOf) {
+    CallProcedure(QStringLiteral("proc_InsertProductValuation"), keyed(key, {{QStringLiteral("@pProdId"), productId},
+                                                                             {QStringLiteral("@pQty"), qty},
+                                                                             {QStringLiteral("@pCost"), cost},
+                                                                             {QStringLiteral("@psell"), sell},
+                                                                             {QStringLiteral("@pREfId"), refId},
+                                                                             {QStringLiteral("@pseqNo"), seqNo},
+                                                                             {QStringLiteral("@pUserId"), userId},
+                                                                             {QStringLiteral("@pReasonCode"), reasonCode},
+                                                                             {QStringLiteral("@pValDate"), valDate},
+                                                                             {QStringLiteral("@pVkOwned"), vkOwned},
+                                                                             {QStringLiteral("@pPlaceOf"), placeOf}}));
 }
 
 void UpdatePurchaseDetailRecQty(int purchaseId, int seqNo, int recQty, const QString& userId) {

@@ -33,9 +33,8 @@ void AdjustProductValuations(int adj, const QString& productId, const CustomerKe
                              const QString& reasonCode, int refId = 0, int seqNo = 0);
 data::Recordset SelectOpenPurchaseOrdersByProdID(const CustomerKey& key, const QString& productId);
 data::Recordset SelectOpenPurchaseDetailsByProdID(const CustomerKey& key, const QString& productId, int purchaseId);
-void InsertProductValuation(const CustomerKey& key, const QString& productId, int qty, double cost, double sell, int refId,
-                            int seqNo, const QString& userId, const QString& reasonCode, const QDateTime& valDate,
-                            bool vkOwned);
+void InsertProductValuation(const CustomerKey& key, const QString& productId, int qty, double cost, double sell, int refId, int seqNo,
+                            const QString& userId, const QString& reasonCode, const QDateTime& valDate, bool vkOwned, int placeOf = 0);
 void UpdatePurchaseDetailRecQty(int purchaseId, int seqNo, int recQty, const QString& userId);
 // A receipt against a purchase-order line: the line's received quantity, then the order
 // closed when that closed its last open line.

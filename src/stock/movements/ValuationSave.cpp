@@ -53,12 +53,13 @@ void saveRow(const ValuationEntry& e, const LayerRow& r, const QDateTime& now) {
     }
     const bool qtyChanged = qty != r.loadedQty;
     if (termChanged(r.cost, r.loadedCost) || termChanged(r.sell, r.loadedSell) || r.owned != r.loadedOwned) {
-        // Closed at the old terms, reopened at the new ones with the old layer's date.
+        // Closed at the old terms, reopened at the new ones with the old layer's date and its
+        // place in the order the layers are taken.
         if (qtyChanged) history(e, r, now, qty - r.loadedQty, r.loadedCost, r.loadedSell, r.loadedOwned);
         history(e, r, now, -qty, r.loadedCost, r.loadedSell, r.loadedOwned);
         lv::InsertProductValuation(e.key, e.productId, qty, layerAmount(r.cost ? r.cost : r.loadedCost),
-                                   layerAmount(r.sell ? r.sell : r.loadedSell), 0, 0, e.userId, kValuationReason, r.valDate,
-                                   r.owned);
+                                   layerAmount(r.sell ? r.sell : r.loadedSell), 0, 0, e.userId, kValuationReason, r.valDate, r.owned,
+                                   r.valid);
         writeLayer(r, 0, r.loadedCost, r.loadedSell, r.loadedOwned);
     } else if (qtyChanged) {
         history(e, r, now, qty - r.loadedQty, r.loadedCost, r.loadedSell, r.loadedOwned);

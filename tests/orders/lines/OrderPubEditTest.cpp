@@ -309,11 +309,11 @@ TEST_P(OrderPubEditTest, SaveChecksStopInOrderWithTheirMessages) {
     EXPECT_EQ(set_->lines().count(), 4);
 }
 
-// A quantity is a whole number: a fraction, a misplaced comma or what no column holds is
-// refused in the box and stops the save; every number box meets the hostile texts.
+// A quantity is a whole number: a fraction, a misplaced comma, an exponent or what no column
+// holds is refused in the box and stops the save; every number box meets the hostile texts.
 TEST_P(OrderPubEditTest, EveryNumberBoxRefusesOrStoresExactly) {
     const QVariant qty = line(1, "Qty");
-    for (const char* typed : {"2.5", "12,50", "1e20", "nan"}) {
+    for (const char* typed : {"2.5", "12,50", "1e20", "1e3", "nan"}) {
         SCOPED_TRACE(typed);
         auto d = open("E", 1);
         prompter().reset();

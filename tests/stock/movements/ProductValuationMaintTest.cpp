@@ -14,6 +14,7 @@
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
+#include "stock/levels/SharedInventory.h"
 #include "stock/movements/ProductValuationMaint.h"
 #include "stock/movements/StockMovements.h"
 #include "support/Drive.h"
@@ -364,6 +365,26 @@ TEST_P(ProductValuationMaintTest, ANewRowBecomesOneLayerDatedAtTheSave) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->tdcProductValuations->rowCount(), 2) << "the entries stay";
     EXPECT_EQ(databaseSnapshot(c_()), before);
+}
+
+// A layer reopened at new terms keeps its place in the order the layers are taken: before a
+// layer received after it, whatever the dates say.
+TEST_P(ProductValuationMaintTest, AReopenedLayerIsStillTakenFirst) {
+    oneLayer(15);
+    stock::levels::InsertProductValuation(orderKey(), ss::kPlacedProduct, 5, 0.75, 3.0, 0, 0, kValuer, QStringLiteral("REC"),
+                                          kLayerDate.addYears(-1), false);
+    auto w = open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->tdcProductValuations->rowCount(), 2);
+    EXPECT_EQ(w->tdgProductValuations->model()->index(0, kQtyColumn).data().toString(), QStringLiteral("10")) << "listed as taken";
+    type(w, 0, kCostColumn, QStringLiteral("2.55"));
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    stock::levels::AdjustProductValuations(-11, ss::kPlacedProduct, orderKey(), kValuer, QStringLiteral("ADJ"));
+    const QList<HistoryRow> all = history();
+    ASSERT_GE(all.size(), 2);
+    EXPECT_EQ(all.mid(all.size() - 2), (QList<HistoryRow>{{-10, amount("2.55"), all[all.size() - 2].valid, QStringLiteral("ADJ")},
+                                                          {-1, amount("0.75"), all.last().valid, QStringLiteral("ADJ")}}));
 }
 
 TEST_P(ProductValuationMaintTest, AFailedSaveThenASecondSaveWritesTheRightLayers) {
