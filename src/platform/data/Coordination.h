@@ -104,9 +104,15 @@
 // the quick quantity change takes the order's card lock ("CardOrder ...") before it compares that
 // total with what the order has been charged: an older build's start decides on the stored total,
 // which no save writes, and its save would compare while a newer build's start is deciding.
+// 13: cost layers are taken in the order they were received ("ValOrder", else the layer's id),
+// not by their wall-clock "ValDate": an older build would take a layer received in the hour the
+// clock repeats before one received earlier, and a reopened layer after later receipts. A
+// distance-learning run that ends early for any reason leaves its reading open for the next
+// run, and a file that begins with a reading's bytes, open or taken up, is never read as new:
+// an older build would keep such a reading aside for hand work, or read a grown copy as new.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 12;
+inline constexpr int kCoordinationVersion = 13;
 
 }  // namespace data
