@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-contrib
   python3 python3-aiosmtpd python3-openpyxl poppler-utils zbar-tools openssl
-  fonts-dejavu-core
+  fonts-dejavu-core tzdata
 )
 
 missing=()
