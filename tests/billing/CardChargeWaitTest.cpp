@@ -51,35 +51,6 @@ protected:
         if (desk) typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
         return desk;
     }
-    // Presses Charge with the gateway holding its answer: `meanwhile` runs once the request has
-    // reached the gateway, in the window's wait, and the gateway answers after it. `answered`
-    // runs once the answer is in, as the window reads its list of transactions again, before
-    // the press has ended.
-    void chargeHeld(QWidget* w, const std::function<void()>& meanwhile, const std::function<void()>& answered = {}) {
-        const qsizetype sent = peer().requests().size();
-        peer().hold();
-        bool ran = false;
-        bool heard = false;
-        const QMetaObject::Connection listed = QObject::connect(child<controls::DataControl>(w, QStringLiteral("datCreditCardTrans")),
-                                                                &controls::DataControl::openDataComplete, [&] {
-                                                                    if (!ran || heard || !answered) return;
-                                                                    heard = true;
-                                                                    answered();
-                                                                });
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (ran || peer().requests().size() <= sent) return;
-            ran = true;
-            meanwhile();
-            peer().release();
-        });
-        poll.start(10);
-        click(w, QStringLiteral("cmdCharge"));
-        QObject::disconnect(listed);
-        peer().release();
-        EXPECT_TRUE(ran) << "the window did not answer while the gateway held the request";
-        EXPECT_TRUE(heard || !answered);
-    }
     static QLabel* chargedLabel(QWidget* w) { return child<QLabel>(w, QStringLiteral("lblChargedMessage")); }
     // What the label says once a close is asked while the charge waits: that the window waits,
     // that the program stays open, and that the window closes once the outcome is recorded.

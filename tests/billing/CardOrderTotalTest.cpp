@@ -102,24 +102,6 @@ protected:
         tx.commit();
         return said;
     }
-    // Presses Charge with the gateway holding its answer; `meanwhile` runs once the request has
-    // reached it, while the charge is under way.
-    static void chargeWhileHeld(QWidget* w, const std::function<void()>& meanwhile) {
-        const qsizetype sent = peer().requests().size();
-        peer().hold();
-        bool ran = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (ran || peer().requests().size() <= sent) return;
-            ran = true;
-            meanwhile();
-            peer().release();
-        });
-        poll.start(10);
-        click(w, QStringLiteral("cmdCharge"));
-        peer().release();
-        EXPECT_TRUE(ran) << "the request did not reach the gateway";
-    }
 };
 
 // The editor's order in the card window: its current figures, with $100.00 charged the rest of
@@ -278,7 +260,7 @@ TEST_P(CardOrderTotalTest, ASaveBelowAChargeUnderWayAsksARefundOnlyOnceItIsAppro
         if (!approved) peer().answer({200, QStringLiteral("RESULT=12&PNREF=L2&RESPMSG=Declined"), 0, false});
         QString saveSaid = QStringLiteral("not saved");
         prompter().reset();
-        chargeWhileHeld(w, [&] { saveSaid = lowerTheTotalElsewhere(order); });
+        chargeHeld(w, [&] { saveSaid = lowerTheTotalElsewhere(order); });
         EXPECT_TRUE(saveSaid.startsWith(QStringLiteral("Order %1's total, $120.00, is below what it will have been charged by card "
                                                        "if its charges under way are approved: $50.00 under way ($50.00 for ship "
                                                        "sequence 2, started ")

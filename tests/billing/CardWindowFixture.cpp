@@ -3,6 +3,7 @@
 #include "billing/CreditCardTrans.h"
 #include "common/card/CardApprovals.h"
 #include "orders/desk/OrderDesk.h"
+#include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Coordination.h"
 #include "platform/data/FaultHook.h"
@@ -75,6 +76,32 @@ void CardWindowFixture::TearDown() {
     closeWindows();
     other_.reset();
     CardTest::TearDown();
+}
+
+void CardWindowFixture::chargeHeld(QWidget* w, const std::function<void()>& meanwhile, const std::function<void()>& answered) {
+    const qsizetype sent = peer().requests().size();
+    peer().hold();
+    bool ran = false;
+    bool heard = false;
+    const QMetaObject::Connection listed = QObject::connect(child<controls::DataControl>(w, QStringLiteral("datCreditCardTrans")),
+                                                            &controls::DataControl::openDataComplete, [&] {
+                                                                if (!ran || heard || !answered) return;
+                                                                heard = true;
+                                                                answered();
+                                                            });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ran || peer().requests().size() <= sent) return;
+        ran = true;
+        meanwhile();
+        peer().release();
+    });
+    poll.start(10);
+    click(w, QStringLiteral("cmdCharge"));
+    QObject::disconnect(listed);
+    peer().release();
+    EXPECT_TRUE(ran) << "the window did not answer while the gateway held the request";
+    EXPECT_TRUE(heard || !answered);
 }
 
 void CardWindowFixture::closeWindows() {

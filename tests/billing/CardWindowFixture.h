@@ -49,6 +49,11 @@ public:
     static void reactivate(QWidget* w);
     static QString text(QWidget* w, const char* name);
     static void chooseShipment(QWidget* w, int index);
+    // Presses Charge with the gateway holding its answer: `meanwhile` runs once the request has
+    // reached the gateway, in the window's wait, and the gateway answers after it. `answered`
+    // runs once the answer is in, as the window reads its list of transactions again, before
+    // the press has ended.
+    static void chargeHeld(QWidget* w, const std::function<void()>& meanwhile, const std::function<void()>& answered = {});
 
 protected:
     void SetUp() override;

@@ -175,19 +175,7 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
     const QStringList cardTables{QStringLiteral("CreditCardTransactions"), QStringLiteral("CardCharges")};
     const QString before = testsupport::databaseSnapshot(*c, cardTables);
     const QString lastWriteText = QStringLiteral("UPDATE \"CardCharges\" SET \"DoubledRow\"");
-    int lastWrite = 0;
-    {
-        Transaction counting(*c);
-        int seen = 0;
-        resetStatementCount(*c);
-        watchStatements(*c, [&](const QString& sql) {
-            ++seen;
-            if (sql.startsWith(lastWriteText)) lastWrite = seen;
-        });
-        Schema::upgrade(*c);
-        watchStatements(*c, nullptr);
-        counting.rollback();
-    }
+    const int lastWrite = testsupport::lastStatementStartingWith(*c, [&] { Schema::upgrade(*c); }, lastWriteText);
     ASSERT_GT(lastWrite, 0);
     for (int n = 1; n <= lastWrite; ++n) {
         SCOPED_TRACE(n);

@@ -48,19 +48,7 @@ TEST_P(LayerUpgradeTest, StoredLayersKeepTheirOrderAndLaterOnesComeAfter) {
     const QStringList table{QStringLiteral("ProductValuations")};
     const QString before = testsupport::databaseSnapshot(*c, table);
     const QString lastWriteText = QStringLiteral("UPDATE \"ProductValuations\" SET \"ValOrder\"");
-    int lastWrite = 0;
-    {
-        Transaction counting(*c);
-        int seen = 0;
-        resetStatementCount(*c);
-        watchStatements(*c, [&](const QString& sql) {
-            ++seen;
-            if (sql.startsWith(lastWriteText)) lastWrite = seen;
-        });
-        Schema::upgrade(*c);
-        watchStatements(*c, nullptr);
-        counting.rollback();
-    }
+    const int lastWrite = testsupport::lastStatementStartingWith(*c, [&] { Schema::upgrade(*c); }, lastWriteText);
     ASSERT_GT(lastWrite, 0);
     for (int n = 1; n <= lastWrite; ++n) {
         SCOPED_TRACE(n);

@@ -75,6 +75,21 @@ int expectAllOrNothing(data::Connection& connection, const std::function<void()>
     return statements;
 }
 
+int lastStatementStartingWith(data::Connection& connection, const std::function<void()>& write, const QString& lastStartsWith) {
+    int last = 0;
+    data::Transaction counting(connection);
+    int seen = 0;
+    data::resetStatementCount(connection);
+    data::watchStatements(connection, [&](const QString& sql) {
+        ++seen;
+        if (sql.startsWith(lastStartsWith)) last = seen;
+    });
+    write();
+    data::watchStatements(connection, nullptr);
+    counting.rollback();
+    return last;
+}
+
 bool expectSavedOnceOrNotClaimed(bool reached, bool stored, const QStringList& shown, const QString& savedLead) {
     const std::string all = shown.join(QLatin1Char('|')).toStdString();
     if (!reached) {

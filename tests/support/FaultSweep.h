@@ -23,6 +23,11 @@ QString databaseSnapshot(data::Connection& connection, const QStringList& tables
 int expectAllOrNothing(data::Connection& connection, const std::function<void()>& write,
                        const QStringList& tables = {});
 
+// Runs `write` once in a transaction that is then rolled back and returns the number of the last
+// of its statements whose text starts with `lastStartsWith` (0 when none does): a sweep that fails
+// each statement up to that one covers every write of it.
+int lastStatementStartingWith(data::Connection& connection, const std::function<void()>& write, const QString& lastStartsWith);
+
 // One step of a sweep that fails a save's statements in turn, those after its commit included:
 // `reached` says whether the save ran as far as the failing statement, `stored` whether the save
 // is in the database, `shown` the messages it gave. A save that met no failure is stored and says
