@@ -301,9 +301,14 @@ QString magnitudeText(std::uint64_t q, int places, int padded) {
 }  // namespace
 
 QString formatNumber(double value, const QString& format) {
-    const double magnitude = std::fabs(value);
-    const int sign = value < 0 ? -1 : (value == 0 ? 0 : 1);
-    return sectionsText(sign, parsedFormat(format), [magnitude](int places) { return QString::number(magnitude, 'f', places); });
+    const ParsedFormat& parsed = parsedFormat(format);
+    // Rounded from the number's shortest decimal form as money rounds; a number that rounds
+    // to zero at the places shown shows as zero, as an amount does.
+    const int shownPlaces = parsed.sections.isEmpty() ? 0 : parsed.sections[0].places.all();
+    const QString shown = decimalMagnitudeText(value, shownPlaces);
+    const bool zero = std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    const int sign = zero ? 0 : (value < 0 ? -1 : 1);
+    return sectionsText(sign, parsed, [value](int places) { return decimalMagnitudeText(value, places); });
 }
 
 QString formatNumber(Money value, const QString& format) {
