@@ -326,7 +326,12 @@ QString formatNumber(Money value, const QString& format) {
 
 QString formatNumberValue(const QVariant& value, const QString& format, bool money) {
     if (!value.isValid() || value.isNull()) return formatNull(format);
-    if (money || value.userType() == qMetaTypeId<Money>()) return formatNumber(moneyOfValue(value), format);
+    if (value.userType() == qMetaTypeId<Money>()) return formatNumber(value.value<Money>(), format);
+    // Any other number is rounded once, from its shortest decimal form, to the places shown.
+    const int type = value.userType();
+    const bool number = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong ||
+                        type == QMetaType::UInt || type == QMetaType::ULongLong;
+    if (money && !number) return formatNumber(moneyOfValue(value), format);
     return formatNumber(value.toDouble(), format);
 }
 

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
@@ -59,8 +60,11 @@ QString grouped(const Money& m) {
     return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + whole + digits.mid(dot);
 }
 
+// The amount a money format shows, to cents: Money as it is; any other number rounded to cents
+// once, from its shortest decimal form (never to four places first and then to two).
 Money asMoney(const QVariant& v) {
     if (v.userType() == qMetaTypeId<Money>()) return v.value<Money>();
+    if (const std::optional<Money> cents = Money::parse(decimalText(v.toDouble(), 2))) return *cents;
     return Money::fromDouble(v.toDouble());
 }
 
