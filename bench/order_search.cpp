@@ -82,7 +82,7 @@ QString searchAndShow(bool keepStatement, QStringList* shownFields = nullptr) {
         });
     filter->click();
     if (keepStatement) watchStatements(ReportConnection(), {});
-    const auto* model = grid->gridModel();
+    auto* model = grid->gridModel();
     const int head = model->headRows();
     if (model->rowCount() - head != orders::desk::kOrderSearchCap) throw std::runtime_error("the search did not list its thousand orders");
     qsizetype shown = 0;
