@@ -1,11 +1,9 @@
-// The order search (the desk's Advanced search) over a customer's 100,000 orders: the search's
-// join of the orders with their customer, orders whose number starts with 1 (the highest
-// thousand of them), every row's shown cells read as the grid shows them, its amounts read as
-// money through the join and formatted ("$#,##0.00", rounded from the amount as money rounds);
-// against the plain twin: the same statement (the one the search runs, taken as it runs)
-// through a QSqlQueryModel in a QTableView, read to its end, the same columns of every row
-// read, the amounts formatted as dollars and cents by QLocale from doubles.
-// SQLite and (when TESSARY_TEST_PG names a server) PostgreSQL; prints the ratios.
+// The order search (the desk's Advanced search) over 100,000 orders: the search's join of the
+// orders with their customer, orders whose number starts with 1 (the highest thousand of them), every row's shown cells read as the grid
+// shows them, its amounts read as money through the join and formatted ("$#,##0.00", rounded from the amount as money rounds); against the
+// plain twin: the same statement (the one the search runs, taken as it runs) through a QSqlQueryModel in a QTableView, read to its end, the
+// same columns of every row read, the amounts formatted as dollars and cents by QLocale from doubles. SQLite and (when TESSARY_TEST_PG
+// names a server) PostgreSQL; prints the ratios.
 //   build-release/bench/bench_order_search
 
 #include "BenchMain.h"
@@ -119,7 +117,9 @@ void OrderSearchPlain(benchmark::State& state, Engine engine) {
     if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     QStringList shownFields;
     const QString sql = searchAndShow(true, &shownFields);
-    if (sql.isEmpty() || sql.count(QLatin1Char('?')) != 4) return state.SkipWithError("the search's statement was not seen as expected");
+    // The search over every customer's orders (the window is not shown, so it keeps no customer):
+    // the order number's pattern is its one value.
+    if (sql.isEmpty() || sql.count(QLatin1Char('?')) != 1) return state.SkipWithError("the search's statement was not seen as expected");
     Connection& c = ReportConnection();
     QLocale locale(QLocale::C);
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
@@ -129,9 +129,6 @@ void OrderSearchPlain(benchmark::State& state, Engine engine) {
         QSqlQueryModel model;
         QSqlQuery query(c.database());
         query.prepare(sql);
-        query.addBindValue(kKey.customerId);
-        query.addBindValue(QString(QLatin1String("")));
-        query.addBindValue(QString(QLatin1String("")));
         query.addBindValue(QStringLiteral("1%"));
         query.exec();
         model.setQuery(std::move(query));
