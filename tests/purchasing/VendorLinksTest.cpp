@@ -7,6 +7,7 @@
 #include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/controls/WorkField.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
@@ -418,6 +419,45 @@ TEST_P(VendorLinksTest, AVendorLinkedMeanwhileAtAnotherWorkstationIsRefusedAsAlr
     EXPECT_EQ(linkCount(QStringLiteral("\"VendId\" = 'BETA'")), 1);
     EXPECT_EQ(links(list.get())->rowCount(), 1) << "the list shows the other workstation's link";
     EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);
+}
+
+// The prices are doubles: each shows rounded from its decimal form as money rounds (13.715 is
+// $13.72, 2.675 $2.68), Null shows nothing; the customers' prices and the cross-customer ones
+// run in opposite orders, so either column starts with any of them.
+TEST_P(VendorLinksTest, PricesShowRoundedFromTheirDecimalFormAsMoneyRounds) {
+    addVendor(QStringLiteral("DELTA"));
+    const struct {
+        const char* vendor;
+        QVariant price, allCustomers;
+        const char *shownPrice, *shownAllCustomers;
+    } rows[] = {{"ALPHA", QVariant(), 2.675, "", "$2.68"},
+                {"BETA", 2.0, 13.715, "$2.00", "$13.72"},
+                {"DELTA", 13.715, 2.0, "$13.72", "$2.00"},
+                {"GAMMA", 2.675, QVariant(), "$2.68", ""}};
+    for (const auto& r : rows) {
+        addLink(kVendorCustomer, kItem, QStringLiteral("P"), QLatin1String(r.vendor), 0);
+        addLink(kAllCust, kItem, QStringLiteral("P"), QLatin1String(r.vendor), 0);
+        for (const auto& [customer, price] : {std::pair{kVendorCustomer, r.price}, std::pair{kAllCust, r.allCustomers}})
+            data::MainConnection().exec(
+                QStringLiteral("UPDATE \"ComponentVendors\" SET \"Price\" = ? WHERE \"VendId\" = ? AND \"CustomerId\" = ?"),
+                {price, QLatin1String(r.vendor), customer.customerId});
+    }
+    auto list = openLinks(QStringLiteral("ProductVendors"));
+    auto* grid = child<controls::DataGrid>(list.get(), QStringLiteral("tgPricing"));
+    ASSERT_EQ(links(list.get())->rowCount(), 4);
+    const auto shown = [grid](int row, const char* field) {
+        return grid->model()
+            ->index(grid->gridModel()->headRows() + row, grid->columnOf(QLatin1String(field)))
+            .data(Qt::DisplayRole)
+            .toString()
+            .toStdString();
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rows[i].vendor);
+        EXPECT_EQ(shown(i, "VendId"), rows[i].vendor);
+        EXPECT_EQ(shown(i, "Price"), rows[i].shownPrice);
+        EXPECT_EQ(shown(i, "AllCustLP"), rows[i].shownAllCustomers);
+    }
 }
 
 TESSARY_ENGINES(VendorLinksTest);

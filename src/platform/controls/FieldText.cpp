@@ -299,9 +299,14 @@ QString magnitudeText(std::uint64_t q, int places, int padded) {
 }  // namespace
 
 QString formatNumber(double value, const QString& format) {
-    const double magnitude = std::fabs(value);
-    const int sign = value < 0 ? -1 : (value == 0 ? 0 : 1);
-    return sectionsText(sign, parsedFormat(format), [magnitude](int places) { return QString::number(magnitude, 'f', places); });
+    const ParsedFormat& parsed = parsedFormat(format);
+    // Rounded from the number's shortest decimal form as money rounds; a number that rounds
+    // to zero at the places shown shows as zero, as an amount does.
+    const int shownPlaces = parsed.sections.isEmpty() ? 0 : parsed.sections[0].places.all();
+    const QString shown = decimalMagnitudeText(value, shownPlaces);
+    const bool zero = std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    const int sign = zero ? 0 : (value < 0 ? -1 : 1);
+    return sectionsText(sign, parsed, [value](int places) { return decimalMagnitudeText(value, places); });
 }
 
 QString formatNumber(Money value, const QString& format) {
@@ -319,7 +324,12 @@ QString formatNumber(Money value, const QString& format) {
 
 QString formatNumberValue(const QVariant& value, const QString& format, bool money) {
     if (!value.isValid() || value.isNull()) return formatNull(format);
-    if (money || value.userType() == qMetaTypeId<Money>()) return formatNumber(moneyOfValue(value), format);
+    if (value.userType() == qMetaTypeId<Money>()) return formatNumber(value.value<Money>(), format);
+    // Any other number is rounded once, from its shortest decimal form, to the places shown.
+    const int type = value.userType();
+    const bool number = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong ||
+                        type == QMetaType::UInt || type == QMetaType::ULongLong;
+    if (money && !number) return formatNumber(moneyOfValue(value), format);
     return formatNumber(value.toDouble(), format);
 }
 

@@ -49,7 +49,8 @@ std::optional<QString> wholeNumberRangeRefusal(double value, data::ColType type)
 bool isNumberType(data::ColType type);
 
 // A number under a format such as "#,##0.00", "0.0000", "0": the decimals after the point
-// and thousands separators when the format has a comma. Text before and after the digits
+// (rounded half to even from the number's shortest decimal form, as money rounds; a number
+// that rounds to zero shows as zero) and thousands separators when the format has a comma. Text before and after the digits
 // is shown as it stands ("$ ###,##0.00"), and a format may have up to four sections
 // separated by ";": positive, negative, zero and Null. An empty negative section shows the
 // positive one after a minus sign; an empty zero section shows zero as positive.
@@ -57,9 +58,9 @@ QString formatNumber(double value, const QString& format);
 // An amount under such a format, rounded half to even to the format's places as money rounds
 // (places past the fourth are zeros); an amount that rounds to zero shows as zero.
 QString formatNumber(Money value, const QString& format);
-// A number or an amount under a format: Money, and any value when `money` says that its column
-// holds money, as formatNumber(Money) shows it; other numbers as formatNumber(double). Null
-// shows as formatNull.
+// A number or an amount under a format: Money, and a text when `money` says that its column
+// holds money, as formatNumber(Money) shows it; any other number as formatNumber(double), which
+// rounds it once from its shortest decimal form. Null shows as formatNull.
 QString formatNumberValue(const QVariant& value, const QString& format, bool money = false);
 // The program's own money format, whatever the machine's locale: "$1,234.56", "-$3.16".
 inline const QString kShownMoneyFormat = QStringLiteral("$#,##0.00");

@@ -201,6 +201,11 @@ public:
     // Data layer internals: a result named a column pgColumnNames did not hold; the names are
     // read again when next asked.
     void pgColumnNamesOutdated();
+    // The connection's selects read no table's columns (the connection of process locks, which
+    // only takes and asks after locks): it never reads the catalog for pgColumnNames, and each
+    // of its columns is read as the driver gives it.
+    void setReadsNoTables();
+    bool readsNoTables() const;
 
     // Data layer internals: a statement failed. When it found the connection lost, the dead
     // connection is dropped without a word (see dropLost). When, besides, no transaction was

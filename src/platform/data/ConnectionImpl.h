@@ -187,6 +187,8 @@ struct Connection::Impl {
     // PostgreSQL: see Connection::pgColumnNames.
     PgColumnNames pgColumns;
     bool pgColumnsRead = false;
+    // See Connection::setReadsNoTables.
+    bool readsNoTables = false;
 };
 
 }  // namespace data

@@ -160,8 +160,10 @@ namespace {
 Connection& lockConnection() {
     const ConnectionSpec spec = mainSpec(false);
     std::unique_ptr<Connection>& locks = shared().locks;
-    if (!locks || locks->spec().toConnectString() != spec.toConnectString() || locks->spec().userName != spec.userName)
+    if (!locks || locks->spec().toConnectString() != spec.toConnectString() || locks->spec().userName != spec.userName) {
         locks = std::make_unique<Connection>(spec);
+        locks->setReadsNoTables();
+    }
     return *locks;
 }
 

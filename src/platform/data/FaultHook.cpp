@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <atomic>
 #include <utility>
 
 namespace data {
@@ -81,7 +82,15 @@ int statementsExecuted(const Connection& connection) { return states().value(&co
 
 void resetStatementCount(const Connection& connection) { states()[&connection].executed = 0; }
 
+namespace {
+std::atomic<int> catalogReadCount{0};
+}  // namespace
+
+int catalogReads() { return catalogReadCount.load(); }
+
 namespace faulthook {
+
+void catalogRead() { ++catalogReadCount; }
 
 void countStatement(const Connection& connection, const QString& sql) {
     HookState& s = states()[&connection];

@@ -51,6 +51,9 @@ void refuseCommitQuestions(const Connection& connection, bool refuse);
 // one included.
 int statementsExecuted(const Connection& connection);
 void resetStatementCount(const Connection& connection);
+// How many times a connection of this process has read the catalog's table and column names
+// (PostgreSQL, Connection::pgColumnNames).
+int catalogReads();
 
 namespace faulthook {
 
@@ -59,6 +62,8 @@ namespace faulthook {
 void countStatement(const Connection& connection, const QString& sql);
 // Told by the connection once a transaction has committed.
 void committed(const Connection& connection);
+// Told by a connection as it reads the catalog's names.
+void catalogRead();
 // While one lives, the connection's statements are not counted.
 class Uncounted {
 public:

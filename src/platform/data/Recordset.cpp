@@ -492,7 +492,7 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const QVector<Colu
     layout->table = table;
     layout->tableColumns = table ? table->columns.size() : 0;
     QList<FieldInfo>& fields = layout->fields;
-    QVector<bool> asStored;
+    QVector<bool> asStored, decimals;
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         FieldInfo info;
@@ -505,6 +505,7 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const QVector<Colu
         // Its kind is a number, whichever kind of number the first row held.
         if (info.asStored && (info.type == ColType::Int32 || info.type == ColType::Int64)) info.type = ColType::Double;
         asStored << info.asStored;
+        decimals << (tc < 0 && readAsDecimal(origin, engine));
         if (tc >= 0) {
             const Column& col = table->columns.at(tc);
             info.type = col.type;
@@ -527,7 +528,7 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const QVector<Colu
     }
     for (const FieldInfo& f : fields) layout->types << f.type;
     layout->byName = fieldIndexByName(fields);
-    layout->plan = RowReader::planFor(layout->types, asStored);
+    layout->plan = RowReader::planFor(layout->types, asStored, decimals);
     return layout;
 }
 
@@ -564,7 +565,8 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     else fresh.emplace(c.database());
     QSqlQuery& query = kept ? keptSelect->query : *fresh;
     // The names of the columns the result may read, known before it runs (see columnOrigins).
-    const PgColumnNames* pgNames = c.engine() == Engine::PostgreSQL ? &c.pgColumnNames() : nullptr;
+    const bool named = c.engine() == Engine::PostgreSQL && !c.readsNoTables();
+    const PgColumnNames* pgNames = named ? &c.pgColumnNames() : nullptr;
     if (!kept) {
         // Read in stages on PostgreSQL, the result is taken whole by the driver (a forward-only
         // one would be cut short by the next statement on the connection); only converting
@@ -609,7 +611,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     // The layout worked out when the same select ran before, while it still holds.
     std::shared_ptr<const SelectLayout>& known = kept ? keptSelect->layout : statements.stagedLayout(s.sql);
     if (!known || !layoutHolds(*known, rec, s.table))
-        known = layoutOf(rec, columnOrigins(query, rec, isCompoundSelect(s.sql), &c, pgNames), s.table, c.engine());
+        known = layoutOf(rec, columnOrigins(query, rec, isCompoundSelect(s.sql), named ? &c : nullptr, pgNames), s.table, c.engine());
     const std::shared_ptr<const SelectLayout> layout = known;
     s.fields = layout->fields;
     s.byName = layout->byName;

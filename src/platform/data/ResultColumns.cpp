@@ -1,6 +1,7 @@
 #include "platform/data/ResultColumns.h"
 
 #include "platform/data/ConnectionImpl.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Schema.h"
 
 #include <libpq-fe.h>
@@ -40,6 +41,9 @@ ColType kindOfDriverType(QMetaType m) {
             return ColType::Text;
     }
 }
+
+// The server's type number of NUMERIC (pg_type.oid, fixed in every release).
+constexpr Oid kNumericType = 1700;
 
 bool isDateKind(ColType kind) { return kind == ColType::Date || kind == ColType::DateTime; }
 
@@ -90,6 +94,7 @@ bool isCompoundSelect(const QString& sql) {
 const PgColumnNames& Connection::pgColumnNames() {
     if (d_->pgColumnsRead) return d_->pgColumns;
     d_->pgColumns.clear();
+    faulthook::catalogRead();
     // The tables and views of the schemas this session reads, its own temporary ones included.
     QSqlQuery query(d_->db);
     query.setForwardOnly(true);
@@ -107,6 +112,10 @@ const PgColumnNames& Connection::pgColumnNames() {
 }
 
 void Connection::pgColumnNamesOutdated() { d_->pgColumnsRead = false; }
+
+void Connection::setReadsNoTables() { d_->readsNoTables = true; }
+
+bool Connection::readsNoTables() const { return d_->readsNoTables; }
 
 QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& record, bool compound, Connection* pg,
                                     const PgColumnNames* names) {
@@ -131,6 +140,7 @@ QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& re
         // by its own name, and the catalog is read again for the next select.
         const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
         for (int i = 0; result && i < out.size() && i < PQnfields(result); ++i) {
+            out[i].decimal = PQftype(result, i) == kNumericType;
             const Oid table = PQftable(result, i);
             if (compound || table == InvalidOid) continue;
             out[i].tableColumn = true;
@@ -160,6 +170,7 @@ bool readsTableColumn(const ColumnOrigin& origin, const Table& table, const QStr
 
 ColType fieldKind(const QSqlField& f, const ColumnOrigin& origin, Engine engine) {
     const ColType driver = kindOfDriverType(f.metaType());
+    if (declaredKind(origin) == ColType::Money) return ColType::Money;
     if (driver == ColType::Text) {
         const std::optional<ColType> declared = declaredKind(origin);
         return declared && isDateKind(*declared) ? *declared : ColType::Text;
@@ -172,5 +183,9 @@ ColType fieldKind(const QSqlField& f, const ColumnOrigin& origin, Engine engine)
 }
 
 bool readAsStored(const ColumnOrigin& origin, Engine engine) { return engine == Engine::SQLite && !declaredKind(origin); }
+
+bool readAsDecimal(const ColumnOrigin& origin, Engine engine) {
+    return engine == Engine::PostgreSQL && origin.decimal && declaredKind(origin) != ColType::Money;
+}
 
 }  // namespace data

@@ -25,6 +25,8 @@ struct ColumnOrigin {
     QString column;
     // A column of a union: SQLite names the first arm's column, whatever the others read.
     bool firstArmOnly = false;
+    // PostgreSQL: the column is a NUMERIC, a decimal the server gives as its text.
+    bool decimal = false;
 };
 
 // Whether a select's result is the union (intersection, difference) of several selects.
@@ -40,7 +42,8 @@ QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& re
 // Whether the column named `name`, of that origin, is `table`'s column of that name.
 bool readsTableColumn(const ColumnOrigin& origin, const Table& table, const QString& name);
 
-// The kind of a field outside a recordset's unique table. A date or date-time column that the
+// The kind of a field outside a recordset's unique table. A money column of any table the
+// driver names (a join, a renamed column) is money. A date or date-time column that the
 // driver hands over as text (SQLite stores dates as text) takes the kind its table declares.
 // SQLite names every whole number 32-bit: one the statement computes (a sum, a product) is
 // read as 64 bits, as is a 64-bit column of a joined table.
@@ -53,5 +56,10 @@ ColType fieldKind(const QSqlField& f, const ColumnOrigin& origin, Engine engine)
 // they come, never converted to the kind of the first row. A column of a table keeps the
 // kind its table declares (of a union's columns only a date's, which SQLite keeps as text).
 bool readAsStored(const ColumnOrigin& origin, Engine engine);
+
+// Whether a field outside the unique table is a decimal the statement computes on PostgreSQL
+// (a sum of money, a product, an average): read from the server's exact text, never through a
+// double: a whole number as one, up to four places as money, more as the nearest double.
+bool readAsDecimal(const ColumnOrigin& origin, Engine engine);
 
 }  // namespace data

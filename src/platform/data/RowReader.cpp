@@ -75,7 +75,21 @@ std::optional<Money> plainMoney(QStringView t) {
 
 }  // namespace
 
-std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>& types, const QVector<bool>& asStored) {
+QVariant decimalValue(const QString& text) {
+    QStringView t(text);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    bool whole = false;
+    const qlonglong n = t.toLongLong(&whole);
+    if (whole) return QVariant(n);
+    if (const auto m = plainMoney(t)) return QVariant::fromValue(*m);
+    return QVariant(text.toDouble());
+}
+
+std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>& types, const QVector<bool>& asStored,
+                                                          const QVector<bool>& decimals) {
     auto plan = std::make_shared<Plan>();
     plan->types = types;
     for (qsizetype i = 0; i < types.size(); ++i) {
@@ -107,6 +121,7 @@ std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>
             case ColType::Bool: break;
         }
         if (i < asStored.size() && asStored.at(i)) conversion = Conversion::AsStored;
+        if (i < decimals.size() && decimals.at(i)) conversion = Conversion::Decimal;
         plan->expected << expected;
         plan->conversions << conversion;
         plan->nulls << Connection::fromStorage(QVariant(), t);
@@ -166,6 +181,7 @@ QVariant RowReader::converted(int column, QVariant v) {
     if (type == plan.expected[column]) return type == QMetaType::QString ? sharedText(column, std::move(v)) : v;
     const Conversion c = plan.conversions[column];
     if (c == Conversion::AsStored) return v;
+    if (c == Conversion::Decimal && type == QMetaType::QString) return decimalValue(*static_cast<const QString*>(v.constData()));
     // The stored forms seen most are converted here without a detour.
     if (c == Conversion::Int && type == QMetaType::LongLong) return wholeNumberOfColumn(*static_cast<const qlonglong*>(v.constData()));
     if ((c == Conversion::Date || c == Conversion::DateTime) && type == QMetaType::QString)

@@ -25,8 +25,17 @@ namespace data {
 class RowReader {
 public:
     // AsStored: each value in the kind it was stored in (a whole number, a real number, text),
-    // whatever the column's kind says.
-    enum class Conversion : quint8 { Int, Date, DateTime, Money, AsStored, Other };
+    // whatever the column's kind says. Decimal: PostgreSQL's exact text of a NUMERIC read as
+    // decimalValue reads it.
+    enum class Conversion : quint8 {
+        Int,
+        Date,
+        DateTime,
+        Money,
+        AsStored,
+        Decimal,
+        Other
+    };
     // How each column is read: worked out once for a result's column kinds and shared by the
     // readers of every run of the same statement.
     struct Plan {
@@ -35,8 +44,10 @@ public:
         QVector<Conversion> conversions;
         QVector<QVariant> nulls;  // each column's Null, of its kind
     };
-    // `asStored` (when given) marks the columns read as each row stored them.
-    static std::shared_ptr<const Plan> planFor(const QVector<ColType>& types, const QVector<bool>& asStored = {});
+    // `asStored` (when given) marks the columns read as each row stored them, `decimals` those
+    // read as decimals.
+    static std::shared_ptr<const Plan> planFor(const QVector<ColType>& types, const QVector<bool>& asStored = {},
+                                               const QVector<bool>& decimals = {});
 
     // `query` has been executed; `plan` is made for the kinds of its columns.
     RowReader(QSqlQuery query, std::shared_ptr<const Plan> plan);
@@ -85,6 +96,11 @@ private:
 // A whole number read from a 16- or 32-bit column: as that kind while it fits, otherwise as
 // the 64-bit number it is (a row an older build stored past the column's range), never cut.
 inline QVariant wholeNumberOfColumn(qlonglong x) { return x == qlonglong(int(x)) ? QVariant(int(x)) : QVariant(x); }
+
+// A decimal's exact text ("1278.1950", "-2.5000000000000000", "12") as a value: a whole number
+// as a 64-bit one, a number of at most four places (trailing zeros aside) as Money, any
+// other as the nearest double.
+QVariant decimalValue(const QString& text);
 
 // "YYYY-MM-DD" at the start of a text as a date (an invalid date when it is not one).
 QDate isoDateAtStart(QStringView text);

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
@@ -59,8 +60,11 @@ QString grouped(const Money& m) {
     return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + whole + digits.mid(dot);
 }
 
+// The amount a money format shows, to cents: Money as it is; any other number rounded to cents
+// once, from its shortest decimal form (never to four places first and then to two).
 Money asMoney(const QVariant& v) {
     if (v.userType() == qMetaTypeId<Money>()) return v.value<Money>();
+    if (const std::optional<Money> cents = Money::parse(decimalText(v.toDouble(), 2))) return *cents;
     return Money::fromDouble(v.toDouble());
 }
 
@@ -82,10 +86,12 @@ QString displayText(const QVariant& v, const QString& format) {
     if (format == QLatin1String("currency")) return grouped(asMoney(v));
     // An amount is rounded from the amount itself, half to even as money rounds.
     const bool money = v.userType() == qMetaTypeId<Money>();
-    if (format == QLatin1String("int")) return money ? v.value<Money>().toString(0) : QString::number(qRound64(v.toDouble()));
+    // Any other number from its shortest decimal form, rounded the same way: both engines'
+    // sums show alike.
+    if (format == QLatin1String("int")) return money ? v.value<Money>().toString(0) : decimalText(v.toDouble(), 0);
     if (format.startsWith(QLatin1String("number:"))) {
         const int places = std::clamp(format.mid(7).toInt(), 0, 10);
-        if (!money) return QString::number(v.toDouble(), 'f', places);
+        if (!money) return decimalText(v.toDouble(), places);
         QString t = v.value<Money>().toString(std::min(places, 4));
         return places > 4 ? t + QString(places - 4, QLatin1Char('0')) : t;
     }

@@ -2,6 +2,8 @@
 
 #include "platform/types/Values.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -168,4 +170,43 @@ Money Money::operator*(double factor) const {
 Money Money::operator/(double divisor) const {
     if (divisor == 0.0) throw std::domain_error("Division by zero");
     return fromRaw(roundScaled(static_cast<long double>(raw_) / static_cast<long double>(divisor)));
+}
+
+QString decimalMagnitudeText(double value, int places) {
+    places = std::clamp(places, 0, 17);
+    if (!std::isfinite(value)) return QString::number(std::fabs(value), 'f', places);
+    // The shortest form has no exponent with 'f': whole digits, a point, the fraction's digits.
+    const QString shortest = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = shortest.indexOf(QLatin1Char('.'));
+    QString digits = point < 0 ? shortest : shortest.left(point);
+    const QString fraction = point < 0 ? QString() : shortest.mid(point + 1);
+    digits += fraction.left(places).leftJustified(places, QLatin1Char('0'));
+    // Half to even: past the kept digits, more than a half rounds up, exactly a half only to
+    // an even last digit.
+    bool up = false;
+    if (fraction.size() > places) {
+        const QChar first = fraction.at(places);
+        const QStringView rest = QStringView(fraction).mid(places + 1);
+        const bool moreThanHalf = std::any_of(rest.begin(), rest.end(), [](QChar c) { return c != QLatin1Char('0'); });
+        const bool lastOdd = !digits.isEmpty() && (digits.back().unicode() - u'0') % 2 == 1;
+        up = first > QLatin1Char('5') || (first == QLatin1Char('5') && (moreThanHalf || lastOdd));
+    }
+    for (qsizetype i = digits.size() - 1; up && i >= 0; --i) {
+        if (digits[i] == QLatin1Char('9')) {
+            digits[i] = QLatin1Char('0');
+        } else {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            up = false;
+        }
+    }
+    if (up) digits.prepend(QLatin1Char('1'));
+    const qsizetype whole = digits.size() - places;
+    return places == 0 ? digits : digits.left(whole) + QLatin1Char('.') + digits.mid(whole);
+}
+
+QString decimalText(double value, int places) {
+    const QString magnitude = decimalMagnitudeText(value, places);
+    const bool zero =
+        std::none_of(magnitude.cbegin(), magnitude.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    return value < 0 && !zero ? QLatin1Char('-') + magnitude : magnitude;
 }

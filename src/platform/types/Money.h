@@ -66,3 +66,11 @@ Q_DECLARE_METATYPE(Money)
 // Rounds a double to `decimals` places, half to even (banker's rounding), as Money's own
 // arithmetic does.
 double roundHalfEven(double value, int decimals);
+
+// The digits of a number's magnitude to `places` decimals (0..17): its shortest decimal form
+// (the fewest digits that read back as the same double) rounded half to even as money rounds,
+// so that 3.165 gives "3.16" and 13.715 "13.72" however the double lies beside them, and a
+// number gives the same text whichever engine computed it. Not finite: as Qt writes it.
+QString decimalMagnitudeText(double value, int places);
+// The same with a minus sign for a negative number that does not round to zero.
+QString decimalText(double value, int places);

@@ -9,21 +9,24 @@
 #include "orders/desk/OrderSearch.h"
 #include "orders/desk/OrderSearchQuery.h"
 #include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/Money.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainMenu.h"
 #include "support/Drive.h"
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
 
-#include <QComboBox>
 #include <QAction>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QLineEdit>
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +265,49 @@ TEST_P(SearchTest, SelectMakesTheOrdersCustomerCurrentThroughTheCustomerMenu) {
     ASSERT_EQ(deskOrders->rowCount(), 1);
     EXPECT_EQ(deskOrders->value("OrderId").toInt(), 120);
     EXPECT_EQ(testsupport::child<QLineEdit>(desk.get(), "txtOrderId")->text(), "120");
+}
+
+// Two orders taxed 5.5% in Wisconsin on $3.00 and $13.00: the search reads the amounts through
+// its join with the customers and shows them as money rounds, as the desk and the editor do.
+TEST_P(SearchTest, AmountsReadThroughTheJoinShowAsMoneyRounds) {
+    const auto m = [](const char* t) { return QVariant::fromValue(*Money::parse(QLatin1String(t))); };
+    addOrder(kSearchTestOtherCustomer, 9101, QDate(2024, 6, 3),
+             {{"OrderSubtotal", m("3.00")},
+              {"Tax", m("0.1650")},
+              {"OrderTotal", m("3.1650")},
+              {"CurOrderSubtotal", m("3.00")},
+              {"CurTax", m("0.1650")},
+              {"CurOrderTotal", m("3.1650")}});
+    addOrder(kSearchTestOtherCustomer, 9102, QDate(2024, 6, 3),
+             {{"OrderSubtotal", m("13.00")},
+              {"Tax", m("0.7150")},
+              {"OrderTotal", m("13.7150")},
+              {"CurOrderSubtotal", m("13.00")},
+              {"CurTax", m("0.7150")},
+              {"CurOrderTotal", m("13.7150")}});
+    grant({"CustomerList"});
+    auto w = openSearch();
+    ASSERT_TRUE(w);
+    testsupport::typeInto(w.get(), "txtOrderId", "910");
+    testsupport::click(w.get(), "cmdFilter");
+    ASSERT_EQ(testsupport::child<controls::DataControl>(w.get(), "datOrders")->rowCount(), 2) << prompter().lastMessage().toStdString();
+    auto* grid = testsupport::child<controls::DataGrid>(w.get(), "tgOrders");
+    const auto shown = [grid](int row, const char* field) {
+        return grid->model()
+            ->index(grid->gridModel()->headRows() + row, grid->columnOf(QLatin1String(field)))
+            .data(Qt::DisplayRole)
+            .toString()
+            .toStdString();
+    };
+    // The highest order first.
+    for (const auto& [row, subtotal, tax, total] : {std::tuple{0, "$13.00", "$0.72", "$13.72"}, std::tuple{1, "$3.00", "$0.16", "$3.16"}}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(shown(row, "OrderSubtotal"), subtotal);
+        EXPECT_EQ(shown(row, "Tax"), tax);
+        EXPECT_EQ(shown(row, "OrderTotal"), total);
+        EXPECT_EQ(shown(row, "CurTax"), tax);
+        EXPECT_EQ(shown(row, "CurOrderTotal"), total);
+    }
 }
 
 TESSARY_ENGINES(SearchTest);

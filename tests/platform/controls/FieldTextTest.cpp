@@ -63,6 +63,39 @@ TEST(FieldText, AmountsAreRoundedAsMoneyRoundsUnderTheirFormat) {
     EXPECT_EQ(formatMoney(*Money::parse(QStringLiteral("-1234.5650"))), QStringLiteral("-$1,234.56"));
 }
 
+// A number that is no Money (a double column, a value a statement computes) is rounded once from
+// its shortest decimal form, half to even: 13.715 and 2.675 lie just below their half cents as
+// doubles, 1.01499 is no half cent at all.
+TEST(FieldText, NumbersRoundFromTheirDecimalFormAsMoneyRounds) {
+    const QString money = QStringLiteral("$#,##0.00");
+    const struct {
+        double number;
+        QString format;
+        const char* shown;
+    } cases[] = {
+        {13.715, money, "$13.72"},
+        {2.675, money, "$2.68"},
+        {3.165, money, "$3.16"},
+        {-2.675, money, "-$2.68"},
+        {1.01499, money, "$1.01"},
+        {999.995, money, "$1,000.00"},
+        {-0.004, money, "$0.00"},
+        {1e-7, QStringLiteral("0.00"), "0.00"},
+        {12.5, QStringLiteral("0"), "12"},
+        {13.5, QStringLiteral("#,##0"), "14"},
+        {3.1255, QStringLiteral("$#,##0.00#"), "$3.126"},
+        {1278.195, QStringLiteral("0.00"), "1278.20"},
+        {2.5, QStringLiteral("0.000000"), "2.500000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " under " + c.format.toStdString());
+        EXPECT_EQ(formatNumber(c.number, c.format).toStdString(), c.shown);
+        // The same when the grid's column holds money.
+        EXPECT_EQ(GridModel::formatValue(c.number, c.format, true).toStdString(), c.shown);
+    }
+    EXPECT_EQ(GridModel::formatValue(1.01499, QStringLiteral("Currency")), QStringLiteral("$1.01"));
+}
+
 TEST(FieldText, BoxesAndGridsShowAnAmountRoundedAsMoneyRounds) {
     DataControl dc;
     dc.setWorkingLayout({workField(QStringLiteral("Total"), data::ColType::Money)}, 1);

@@ -5,6 +5,7 @@
 #include "BuildPaths.h"
 #include "platform/data/Connections.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportData.h"
 #include "platform/types/Money.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
@@ -250,6 +251,20 @@ TEST_F(ReportTest, AmountsShowRoundedAsMoneyRoundsAndWorkbooksKeepThem) {
     EXPECT_EQ(v("D4").value("v").toDouble(), 3.165);
     EXPECT_EQ(v("D5").value("v").toDouble(), 13.715);
     EXPECT_EQ(v("D5").value("fmt").toString(), QStringLiteral("$#,##0.00"));
+}
+
+// A number that is no Money (a double, a value a statement computed) shows rounded once from its
+// shortest decimal form, half to even, under every format that shows places.
+TEST_F(ReportTest, NumbersShowRoundedFromTheirDecimalForm) {
+    const struct {
+        double number;
+        const char* format;
+        const char* shown;
+    } cases[] = {{2.675, "money", "2.68"},    {1.01499, "money", "1.01"}, {13.715, "currency", "$13.72"}, {-2.675, "currency", "-$2.68"},
+                 {12.5, "int", "12"},         {13.5, "int", "14"},        {3.165, "number:2", "3.16"},    {1278.195, "number:2", "1278.20"},
+                 {-0.001, "number:2", "0.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(report::displayText(c.number, QLatin1String(c.format)).toStdString(), c.shown) << c.number << " as " << c.format;
 }
 
 // A data set read by SQL on the reporting connection, its ? marks bound from parameters.
