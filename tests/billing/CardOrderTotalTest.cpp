@@ -94,6 +94,14 @@ protected:
         orders::core::storeOrderTotals(c, billingCustomer(), order);
         return common::card::chargedAboveTotalText(c, {billingCustomer(), order});
     }
+    // What a save of the order, as it stands, says of its total against what it was charged.
+    static QString saveCheckSays(int order) {
+        data::Connection& main = data::MainConnection();
+        data::Transaction tx(main);
+        const QString said = common::card::chargedAboveTotalText(main, {billingCustomer(), order});
+        tx.commit();
+        return said;
+    }
     // The same save in a transaction of its own on another connection.
     QString lowerTheTotalElsewhere(int order) {
         const std::unique_ptr<data::Connection> other = db().otherConnection();
@@ -238,10 +246,7 @@ TEST_P(CardOrderTotalTest, TheRestIsTheTotalInCentsLessWhatIsCharged) {
             << peer().requests().last().body.constData();
         EXPECT_EQ(text(w, "txtCharged"), QString::fromLatin1(k.shown));
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
-        data::Connection& main = data::MainConnection();
-        data::Transaction tx(main);
-        EXPECT_EQ(common::card::chargedAboveTotalText(main, {billingCustomer(), order}), QString());
-        tx.commit();
+        EXPECT_EQ(saveCheckSays(order), QString());
         closeWindows();
     }
 }
@@ -283,10 +288,7 @@ TEST_P(CardOrderTotalTest, ASaveBelowAChargeUnderWayAsksARefundOnlyOnceItIsAppro
         } else {
             EXPECT_FALSE(told.join('|').contains(QStringLiteral("refund"))) << told.join('|').toStdString();
             EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$20.00"));
-            data::Connection& main = data::MainConnection();
-            data::Transaction tx(main);
-            EXPECT_EQ(common::card::chargedAboveTotalText(main, {billingCustomer(), order}), QString());
-            tx.commit();
+            EXPECT_EQ(saveCheckSays(order), QString());
         }
         closeWindows();
     }
@@ -337,9 +339,7 @@ TEST_P(CardOrderTotalTest, TheFiguresAreTheCurrentChargesOrTheStoredOnesOfAnOrde
         closeWindows();
         // Charged a cent above that total, the order is said to be charged above it.
         addCharge(order, moneyOfValue(money(c.curTotal ? c.curTotal : c.total)).rounded(2).toDouble() + 0.01, QStringLiteral("0"));
-        data::Connection& main = data::MainConnection();
-        data::Transaction tx(main);
-        const QString said = common::card::chargedAboveTotalText(main, {billingCustomer(), order});
+        const QString said = saveCheckSays(order);
         EXPECT_TRUE(said.contains(QStringLiteral("total, %1, is below").arg(QString::fromLatin1(c.shownTotal))) &&
                     said.contains(QStringLiteral("charged $0.01 more than the total")))
             << said.toStdString();

@@ -446,11 +446,7 @@ TEST_P(VendorLinksTest, PricesShowRoundedFromTheirDecimalFormAsMoneyRounds) {
     auto* grid = child<controls::DataGrid>(list.get(), QStringLiteral("tgPricing"));
     ASSERT_EQ(links(list.get())->rowCount(), 4);
     const auto shown = [grid](int row, const char* field) {
-        return grid->model()
-            ->index(grid->gridModel()->headRows() + row, grid->columnOf(QLatin1String(field)))
-            .data(Qt::DisplayRole)
-            .toString()
-            .toStdString();
+        return testsupport::shownCell(grid, row, QLatin1String(field)).toStdString();
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(rows[i].vendor);

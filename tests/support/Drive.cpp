@@ -1,5 +1,7 @@
 #include "support/Drive.h"
 
+#include "platform/controls/DataGrid.h"
+
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCoreApplication>
@@ -75,5 +77,9 @@ bool typeIntoCell(QAbstractItemView* grid, int row, int column, const QString& t
 }
 
 void settle() { QApplication::processEvents(); }
+
+QString shownCell(controls::DataGrid* grid, int row, const QString& field) {
+    return grid->model()->index(grid->gridModel()->headRows() + row, grid->columnOf(field)).data(Qt::DisplayRole).toString();
+}
 
 }  // namespace testsupport

@@ -8,6 +8,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace controls {
+class DataGrid;
+}
+
 namespace testsupport {
 
 // The child of that name and type; fails the test when there is none.
@@ -29,6 +33,8 @@ void leave(QWidget* root, const QString& name);
 // Types into a grid cell as the user does: opens the cell's line editor, types, commits.
 // False when no editor opened (the window refused the edit and said why).
 bool typeIntoCell(QAbstractItemView* grid, int row, int column, const QString& text);
+// What a data grid shows in the cell of `field` in data row `row` (below its heading rows).
+QString shownCell(controls::DataGrid* grid, int row, const QString& field);
 // Lets queued events run.
 void settle();
 

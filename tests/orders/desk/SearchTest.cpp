@@ -293,11 +293,7 @@ TEST_P(SearchTest, AmountsReadThroughTheJoinShowAsMoneyRounds) {
     ASSERT_EQ(testsupport::child<controls::DataControl>(w.get(), "datOrders")->rowCount(), 2) << prompter().lastMessage().toStdString();
     auto* grid = testsupport::child<controls::DataGrid>(w.get(), "tgOrders");
     const auto shown = [grid](int row, const char* field) {
-        return grid->model()
-            ->index(grid->gridModel()->headRows() + row, grid->columnOf(QLatin1String(field)))
-            .data(Qt::DisplayRole)
-            .toString()
-            .toStdString();
+        return testsupport::shownCell(grid, row, QLatin1String(field)).toStdString();
     };
     // The highest order first.
     for (const auto& [row, subtotal, tax, total] : {std::tuple{0, "$13.00", "$0.72", "$13.72"}, std::tuple{1, "$3.00", "$0.16", "$3.16"}}) {
