@@ -9,6 +9,7 @@
 
 #include "BenchMain.h"
 #include "BenchMainConnection.h"
+#include "DeskAmountOrders.h"
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -36,26 +37,7 @@ constexpr int kOrders = 100000;
 const CustomerKey kKey(QStringLiteral("C042"), QString(), QString());
 const QString kUser = QStringLiteral("BENCH");
 
-// The header's amounts, as the desk's grid shows them.
-const char* const kAmountColumns[] = {"QuotedDistCharge", "CheckAmt",     "OrderSubtotal", "Handling",         "Shipping",    "Tax",
-                                      "OrderTotal",       "POAmount",     "CurPOAmount",   "CurOrderSubtotal", "CurHandling", "CurShipping",
-                                      "CurTax",           "CurOrderTotal"};
-
-// 100,000 open orders of one customer, each amount with cents (a half cent in the taxes and
-// totals). Set-based.
-void addOrders(Connection& c) {
-    c.exec(QStringLiteral(
-               "INSERT INTO \"Order Header\" (\"CustomerId\", \"Division\", \"Department\", \"OrdTyp\", \"OrdStatus\", "
-               "\"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ShName1\", \"ShCity\", \"Viewed\", \"Problem\", \"QuotedDistCharge\", "
-               "\"CheckAmt\", \"OrderSubtotal\", \"Handling\", \"Shipping\", \"Tax\", \"OrderTotal\", \"POAmount\", \"CurPOAmount\", "
-               "\"CurOrderSubtotal\", \"CurHandling\", \"CurShipping\", \"CurTax\", \"CurOrderTotal\", \"DiscPercent\") "
-               "SELECT 'C042', '', '', 'RR', 'OPEN', ?, 'Pat', 'Lee', 'Ship to name', 'Dayton', 0, 0, 4.25, "
-               "1000 + n.i % 997, 3 + n.i % 1000, 10, 2.5, 0.165 + n.i % 1000 * 0.055, 15.665 + n.i % 1000 * 1.055, 5, 5, "
-               "3 + n.i % 1000, 10, 2.5, 0.165 + n.i % 1000 * 0.055, 15.665 + n.i % 1000 * 1.055, 0.1 "
-               "FROM (WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) n")
-               .arg(kOrders),
-           {QDate(2024, 3, 1)});
-}
+void addOrders(Connection& c) { bench::addAmountOrders(c, kKey.customerId, kOrders); }
 
 bool use(Engine engine) { return bench::useAsDeskDatabase(engine, QStringLiteral("bench_desk_amounts"), addOrders, kKey, kUser); }
 
@@ -67,7 +49,7 @@ std::vector<int> otherShownColumns(const controls::DataGrid& grid) {
     const QList<controls::GridModel::Column>& columns = grid.gridModel()->columns();
     for (int c = 0; c < columns.size(); ++c) {
         const QString field = columns.at(c).field;
-        const bool amount = std::any_of(std::begin(kAmountColumns), std::end(kAmountColumns),
+        const bool amount = std::any_of(std::begin(bench::kDeskAmountColumns), std::end(bench::kDeskAmountColumns),
                                         [&](const char* a) { return field == QLatin1String(a); });
         if (!grid.isColumnHidden(c) && !amount && !field.isEmpty() && !columns.at(c).picture) out.push_back(c);
     }
@@ -99,7 +81,7 @@ QString openDeskAndFormat(bool keepStatement, double* formatMs = nullptr, QStrin
     if (model->rowCount() - head != kOrders || grid->currentIndex().row() != model->rowCount() - 1)
         throw std::runtime_error("the desk's grid did not reach its last order");
     std::vector<int> columns;
-    for (const char* field : kAmountColumns) columns.push_back(grid->columnOf(QString::fromLatin1(field)));
+    for (const char* field : bench::kDeskAmountColumns) columns.push_back(grid->columnOf(QString::fromLatin1(field)));
     qsizetype shown = 0;
     QElapsedTimer formatting;
     formatting.start();
@@ -130,14 +112,6 @@ void DeskAmounts(benchmark::State& state, Engine engine) {
     state.counters["rows"] = kOrders;
     // What formatting the amounts took of each round, the rest being the desk's open and read.
     state.counters["format_ms"] = formatMs / std::max(rounds, 1);
-}
-
-// Dollars and cents as plain Qt writes them: "$1,234.57", "-$3.17".
-QString plainDollars(const QLocale& locale, const QVariant& v) {
-    if (v.isNull()) return QString();
-    const double d = v.toDouble();
-    const QString digits = locale.toString(std::fabs(d), 'f', 2);
-    return d < 0 ? QStringLiteral("-$") + digits : QStringLiteral("$") + digits;
 }
 
 // The same statement through Qt SQL, read to its end in a QSqlQueryModel shown by a QTableView
@@ -171,12 +145,12 @@ void DeskAmountsPlain(benchmark::State& state, Engine engine) {
         if (model.rowCount() != kOrders) throw std::runtime_error("the plain model did not read every order");
         std::vector<int> columns;
         const QSqlRecord record = model.record();
-        for (const char* field : kAmountColumns) columns.push_back(record.indexOf(QString::fromLatin1(field)));
+        for (const char* field : bench::kDeskAmountColumns) columns.push_back(record.indexOf(QString::fromLatin1(field)));
         qsizetype shown = 0;
         QElapsedTimer formatting;
         formatting.start();
         for (int r = 0; r < model.rowCount(); ++r)
-            for (int col : columns) shown += plainDollars(locale, model.index(r, col).data()).size();
+            for (int col : columns) shown += bench::plainDollars(locale, model.index(r, col).data()).size();
         formatMs += formatting.nsecsElapsed() / 1e6;
         std::vector<int> others;
         for (const QString& field : shownFields) others.push_back(record.indexOf(field));

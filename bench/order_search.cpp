@@ -8,6 +8,7 @@
 
 #include "BenchMain.h"
 #include "BenchMainConnection.h"
+#include "DeskAmountOrders.h"
 #include "orders/desk/OrderSearch.h"
 #include "orders/desk/OrderSearchQuery.h"
 #include "platform/controls/DataControl.h"
@@ -37,25 +38,7 @@ constexpr int kOrders = 100000;
 const CustomerKey kKey(QStringLiteral("C077"), QString(), QString());
 const QString kUser = QStringLiteral("BENCH");
 
-const char* const kAmountColumns[] = {"QuotedDistCharge", "CheckAmt",     "OrderSubtotal", "Handling",         "Shipping",    "Tax",
-                                      "OrderTotal",       "POAmount",     "CurPOAmount",   "CurOrderSubtotal", "CurHandling", "CurShipping",
-                                      "CurTax",           "CurOrderTotal"};
-
-// 100,000 open orders of one customer, each amount with cents (a half cent in the taxes and
-// totals). Set-based.
-void addOrders(Connection& c) {
-    c.exec(QStringLiteral(
-               "INSERT INTO \"Order Header\" (\"CustomerId\", \"Division\", \"Department\", \"OrdTyp\", \"OrdStatus\", "
-               "\"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ShName1\", \"ShCity\", \"Viewed\", \"Problem\", \"QuotedDistCharge\", "
-               "\"CheckAmt\", \"OrderSubtotal\", \"Handling\", \"Shipping\", \"Tax\", \"OrderTotal\", \"POAmount\", \"CurPOAmount\", "
-               "\"CurOrderSubtotal\", \"CurHandling\", \"CurShipping\", \"CurTax\", \"CurOrderTotal\", \"DiscPercent\") "
-               "SELECT 'C077', '', '', 'RR', 'OPEN', ?, 'Pat', 'Lee', 'Ship to name', 'Dayton', 0, 0, 4.25, "
-               "1000 + n.i % 997, 3 + n.i % 1000, 10, 2.5, 0.165 + n.i % 1000 * 0.055, 15.665 + n.i % 1000 * 1.055, 5, 5, "
-               "3 + n.i % 1000, 10, 2.5, 0.165 + n.i % 1000 * 0.055, 15.665 + n.i % 1000 * 1.055, 0.1 "
-               "FROM (WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) n")
-               .arg(kOrders),
-           {QDate(2024, 3, 1)});
-}
+void addOrders(Connection& c) { bench::addAmountOrders(c, kKey.customerId, kOrders); }
 
 bool use(Engine engine) { return bench::useAsDeskDatabase(engine, QStringLiteral("bench_order_search"), addOrders, kKey, kUser); }
 
@@ -103,14 +86,6 @@ void OrderSearch(benchmark::State& state, Engine engine) {
     state.counters["rows"] = orders::desk::kOrderSearchCap;
 }
 
-// Dollars and cents as plain Qt writes them: "$1,234.57", "-$3.17".
-QString plainDollars(const QLocale& locale, const QVariant& v) {
-    if (v.isNull()) return QString();
-    const double d = v.toDouble();
-    const QString digits = locale.toString(std::fabs(d), 'f', 2);
-    return d < 0 ? QStringLiteral("-$") + digits : QStringLiteral("$") + digits;
-}
-
 // The same statement through Qt SQL in a QSqlQueryModel shown by a QTableView, read to its
 // end; the same columns of every row read, the amounts formatted.
 void OrderSearchPlain(benchmark::State& state, Engine engine) {
@@ -140,10 +115,10 @@ void OrderSearchPlain(benchmark::State& state, Engine engine) {
         for (const QString& field : shownFields) {
             const int col = record.indexOf(field);
             const bool amount =
-                std::any_of(std::begin(kAmountColumns), std::end(kAmountColumns), [&](const char* a) { return field == QLatin1String(a); });
+                std::any_of(std::begin(bench::kDeskAmountColumns), std::end(bench::kDeskAmountColumns), [&](const char* a) { return field == QLatin1String(a); });
             for (int r = 0; r < model.rowCount(); ++r) {
                 const QVariant v = model.index(r, col).data();
-                shown += amount ? plainDollars(locale, v).size() : v.toString().size();
+                shown += amount ? bench::plainDollars(locale, v).size() : v.toString().size();
             }
         }
         benchmark::DoNotOptimize(shown);
