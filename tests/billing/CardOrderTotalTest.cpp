@@ -94,6 +94,19 @@ protected:
         orders::core::storeOrderTotals(c, billingCustomer(), order);
         return common::card::chargedAboveTotalText(c, {billingCustomer(), order});
     }
+    // Presses Charge with the gateway approving under `reference`: the charge goes out unasked
+    // and silent, as one request carrying `amount` ("31.75").
+    static void chargeApprovedUnasked(QWidget* w, const QString& reference, const QString& amount) {
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), 0, false});
+        const int sent = peer().requests().size();
+        prompter().reset();
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_TRUE(prompter().questions().isEmpty()) << prompter().questions().join('|').toStdString();
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+        ASSERT_EQ(peer().requests().size(), sent + 1);
+        EXPECT_TRUE(peer().requests().last().body.contains(QStringLiteral("&AMT[%1]=%2&").arg(amount.size()).arg(amount).toLatin1()))
+            << peer().requests().last().body.constData();
+    }
     // What a save of the order, as it stands, says of its total against what it was charged.
     static QString saveCheckSays(int order) {
         data::Connection& main = data::MainConnection();
@@ -127,14 +140,8 @@ TEST_P(CardOrderTotalTest, AnOrderTheEditorSavedIsChargedOnItsCurrentTotal) {
     EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$31.75"));
 
     chooseShipment(w, 1);
-    peer().answer({200, QStringLiteral("RESULT=0&PNREF=E1&RESPMSG=Approved"), 0, false});
-    const int sent = peer().requests().size();
-    prompter().reset();
-    click(w, QStringLiteral("cmdCharge"));
-    EXPECT_TRUE(prompter().questions().isEmpty()) << prompter().questions().join('|').toStdString();
-    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
-    ASSERT_EQ(peer().requests().size(), sent + 1);
-    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[5]=31.75&")) << peer().requests().last().body.constData();
+    chargeApprovedUnasked(w, QStringLiteral("E1"), QStringLiteral("31.75"));
+    const qsizetype sent = peer().requests().size();
     EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$131.75"));
     EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
@@ -148,7 +155,7 @@ TEST_P(CardOrderTotalTest, AnOrderTheEditorSavedIsChargedOnItsCurrentTotal) {
     EXPECT_EQ(prompter().questions(),
               QStringList{QStringLiteral("Charge $12.50? That is more than is left to charge on the order: $0.00 (order total "
                                          "$131.75, charged $131.75).\n\nYes: $12.50 is sent to the card gateway. No: nothing is sent.")});
-    EXPECT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_EQ(peer().requests().size(), sent);
     EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 31.75 E1"));
 }
 
@@ -235,15 +242,7 @@ TEST_P(CardOrderTotalTest, TheRestIsTheTotalInCentsLessWhatIsCharged) {
         EXPECT_EQ(text(w, "txtChargeAmount"), QLatin1Char('$') + rest);
         chooseShipment(w, 1);
         if (k.typed) typeInto(w, QStringLiteral("txtChargeAmount"), QString::fromLatin1(k.typed));
-        peer().answer({200, QStringLiteral("RESULT=0&PNREF=H{n}&RESPMSG=Approved"), 0, false});
-        const int sent = peer().requests().size();
-        prompter().reset();
-        click(w, QStringLiteral("cmdCharge"));
-        EXPECT_TRUE(prompter().questions().isEmpty()) << prompter().questions().join('|').toStdString();
-        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
-        ASSERT_EQ(peer().requests().size(), sent + 1);
-        EXPECT_TRUE(peer().requests().last().body.contains(QStringLiteral("&AMT[%1]=%2&").arg(rest.size()).arg(rest).toLatin1()))
-            << peer().requests().last().body.constData();
+        chargeApprovedUnasked(w, QStringLiteral("H{n}"), rest);
         EXPECT_EQ(text(w, "txtCharged"), QString::fromLatin1(k.shown));
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
         EXPECT_EQ(saveCheckSays(order), QString());
