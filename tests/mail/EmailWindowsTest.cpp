@@ -10,6 +10,7 @@
 #include "platform/types/Money.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/PurchaseOrderAmounts.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/WindowRef.h"
@@ -244,6 +245,20 @@ TEST_P(EmailToPOTest, ThePrintoutExtendsEveryLineWithItsCents) {
     EXPECT_TRUE(shows("23.75")) << text.toStdString();
     EXPECT_FALSE(shows("4.00")) << text.toStdString();
     EXPECT_FALSE(shows("24.00")) << text.toStdString();
+}
+
+// The printout the vendor gets makes each line's quantity times its cost, and every total,
+// exactly: at the money rule's figures, the totals equal to the column total.
+TEST_P(EmailToPOTest, ThePrintoutMakesEveryAmountExactly) {
+    for (const POAmounts& order : halfCentPurchaseOrders()) {
+        const int id = po("po@shop.example", "V1");
+        insertPOAmountLines(id, "KM1000", order);
+        auto w = open(id);
+        click(w->get(), "cmdSave");
+        const auto all = mails();
+        ASSERT_FALSE(all.isEmpty());
+        expectPOAmountsByTheRule(receivedPrintout(all.last()), order);
+    }
 }
 
 TESSARY_ENGINES(EmailToTest);

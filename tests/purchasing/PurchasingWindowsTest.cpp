@@ -18,6 +18,7 @@
 #include "purchasing/PurchasingHandOver.h"
 #include "support/Drive.h"
 #include "support/HostileNumbers.h"
+#include "support/PurchaseOrderAmounts.h"
 #include "support/Readers.h"
 #include "support/ReportSpooler.h"
 #include "support/ScriptedPrompter.h"
@@ -512,6 +513,26 @@ TEST_P(PurchasingWindowsTest, PrintingThePurchaseOrderShowsItsNumberVendorAddres
           QStringLiteral("13.5000"), QStringLiteral("$12,345.60"), QStringLiteral("Freight & Handling:")})
         EXPECT_TRUE(pdf.contains(expected)) << expected.toStdString() << "\n" << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QChar(0x2026))) << "a value or heading is cut:\n" << pdf.toStdString();
+}
+
+// The printed order makes each line's quantity times its cost, and every total, exactly: at
+// the money rule's figures on both engines, the totals equal to the column total.
+TEST_P(PurchasingWindowsTest, ThePrintedOrderMakesEveryAmountExactly) {
+    data::Connection& c = data::MainConnection();
+    for (const POAmounts& order : halfCentPurchaseOrders()) {
+        const int id = c.insert(QStringLiteral("PurchaseHeader"), {{QStringLiteral("VendorId"), world().vendorId}}).toInt();
+        insertPOAmountLines(id, orderKey().customerId, order);
+        SpoolerScope spool;
+        QPointer<purchasing::POReportView> view(
+            qobject_cast<purchasing::POReportView*>(ui::WindowRegistry::create(QStringLiteral("POReportView"))));
+        view->PurchaseId = id;
+        view->POPrint = true;
+        ui::ModalRunner::setDriver(QStringLiteral("POReportView"), [](QDialog*) {});
+        ui::ModalRunner::exec(view.data());
+        delete view.data();
+        ASSERT_EQ(spool.spooler().jobs.size(), 1);
+        expectPOAmountsByTheRule(spool.spooler().jobs.first().text(), order);
+    }
 }
 
 // With no printer installed, Print PO leaves the order in its viewer as a print preview,

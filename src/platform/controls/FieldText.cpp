@@ -278,58 +278,26 @@ QString sectionsText(int sign, const ParsedFormat& format, const Fixed& fixed) {
     return sectionText(sections[0], fixed);
 }
 
-// The fixed text of a magnitude in units of 10^-places, padded with zeros to `padded` places.
-QString magnitudeText(std::uint64_t q, int places, int padded) {
-    char buffer[48];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    for (int i = 0; i < padded - places; ++i) *--p = '0';
-    for (int i = 0; i < places; ++i) {
-        *--p = char('0' + q % 10);
-        q /= 10;
-    }
-    if (padded > 0) *--p = '.';
-    do {
-        *--p = char('0' + q % 10);
-        q /= 10;
-    } while (q != 0);
-    return QString::fromLatin1(p, end - p);
-}
-
 }  // namespace
 
-QString formatNumber(double value, const QString& format) {
+// Every number is shown from the decimal it stands for, rounded once, half to even, to the
+// places shown; a number that rounds to zero there shows as zero, under the zero section.
+QString formatNumber(const DecimalNumber& value, const QString& format) {
     const ParsedFormat& parsed = parsedFormat(format);
-    // Rounded from the number's shortest decimal form as money rounds; a number that rounds
-    // to zero at the places shown shows as zero, as an amount does.
     const int shownPlaces = parsed.sections.isEmpty() ? 0 : parsed.sections[0].places.all();
-    const QString shown = decimalMagnitudeText(value, shownPlaces);
-    const bool zero = std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
-    const int sign = zero ? 0 : (value < 0 ? -1 : 1);
-    return sectionsText(sign, parsed, [value](int places) { return decimalMagnitudeText(value, places); });
+    const int sign = roundsToZero(value, shownPlaces) ? 0 : (value.negative ? -1 : 1);
+    return sectionsText(sign, parsed, [&value](int places) { return roundedMagnitudeText(value, places); });
 }
 
-QString formatNumber(Money value, const QString& format) {
-    const ParsedFormat& parsed = parsedFormat(format);
-    // The amount rounded half to even to the places shown decides the section: an amount that
-    // rounds to zero shows as zero.
-    const int shownPlaces = parsed.sections.isEmpty() ? 0 : std::min(parsed.sections[0].places.all(), 4);
-    const int sign = value.roundedMagnitude(shownPlaces) == 0 ? 0 : (value < Money() ? -1 : 1);
-    const auto magnitude = [value](int places) {
-        const int kept = std::min(places, 4);
-        return magnitudeText(value.roundedMagnitude(kept), kept, places);
-    };
-    return sectionsText(sign, parsed, magnitude);
-}
+QString formatNumber(double value, const QString& format) { return formatNumber(decimalOf(value), format); }
+
+QString formatNumber(Money value, const QString& format) { return formatNumber(decimalOf(value), format); }
 
 QString formatNumberValue(const QVariant& value, const QString& format, bool money) {
     if (!value.isValid() || value.isNull()) return formatNull(format);
-    if (value.userType() == qMetaTypeId<Money>()) return formatNumber(value.value<Money>(), format);
-    // Any other number is rounded once, from its shortest decimal form, to the places shown.
-    const int type = value.userType();
-    const bool number = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong ||
-                        type == QMetaType::UInt || type == QMetaType::ULongLong;
-    if (money && !number) return formatNumber(moneyOfValue(value), format);
+    if (const std::optional<DecimalNumber> number = decimalOfValue(value)) return formatNumber(*number, format);
+    // Text: an amount's text in a money column, any other as the number it reads as.
+    if (money) return formatNumber(moneyOfValue(value), format);
     return formatNumber(value.toDouble(), format);
 }
 

@@ -95,6 +95,7 @@ public:
                         fail(QStringLiteral("data set \"%1\" uses an unknown parameter %2").arg(s.name, p.toVariant().toString()));
                     s.params.append(i);
                 }
+                for (const QJsonValue& c : o.value("tenThousandths").toArray()) s.tenThousandths << c.toString();
                 if (s.sql.count(QLatin1Char('?')) != s.params.size())
                     fail(QStringLiteral("data set \"%1\" has %2 ? marks for %3 parameters")
                              .arg(s.name).arg(s.sql.count(QLatin1Char('?'))).arg(s.params.size()));

@@ -47,6 +47,7 @@ struct DataSetDef {
     Kind kind = Kind::Caller;
     QString sql;
     QList<int> params;  // 0-based parameter indexes for the statement's ? marks
+    QStringList tenThousandths;  // columns holding amounts as whole ten-thousandths
     QString provider;
 };
 

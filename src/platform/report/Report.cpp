@@ -246,7 +246,7 @@ LayoutInput Report::input(std::vector<DataTable>& storage) const {
             case DataSetDef::Kind::Sql: {
                 QVariantList args;
                 for (int p : s.params) args << in.parameters[p];
-                storage.push_back(DataTable::fromRecordset(data::OpenReadOnlyRecordset(s.sql, QString(), args)));
+                storage.push_back(DataTable::fromRecordset(data::OpenReadOnlyRecordset(s.sql, QString(), args), s.tenThousandths));
                 break;
             }
             case DataSetDef::Kind::Provider: {

@@ -3,6 +3,7 @@
 #include "platform/report/Definition.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 
 #include <QHash>
 #include <QLocale>
@@ -18,13 +19,15 @@ int DataTable::column(const QString& name) const {
     return -1;
 }
 
-DataTable DataTable::fromRecordset(const data::Recordset& rs) {
+DataTable DataTable::fromRecordset(const data::Recordset& rs, const QStringList& tenThousandths) {
     DataTable t;
     if (!rs.isOpen()) return t;
     const int n = rs.fieldCount();
+    QVector<bool> scaled(n, false);
     for (int i = 0; i < n; ++i) {
         t.names << rs.field(i).name;
-        t.types << rs.field(i).type;
+        scaled[i] = tenThousandths.contains(rs.field(i).name, Qt::CaseInsensitive);
+        t.types << (scaled[i] ? data::ColType::Money : rs.field(i).type);
     }
     const int count = rs.count();
     t.rows.reserve(size_t(count));
@@ -33,6 +36,7 @@ DataTable DataTable::fromRecordset(const data::Recordset& rs) {
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             QVariant v = rs.valueAt(r, i);
+            if (scaled[i] && !v.isNull()) v = QVariant::fromValue(Money::fromRaw(v.toLongLong()));
             // Money columns read as numbers become Money, so totals stay exact.
             if (t.types[i] == data::ColType::Money && !v.isNull() && v.userType() != qMetaTypeId<Money>())
                 v = QVariant::fromValue(Money::fromDouble(v.toDouble()));
@@ -60,12 +64,14 @@ QString grouped(const Money& m) {
     return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + whole + digits.mid(dot);
 }
 
-// The amount a money format shows, to cents: Money as it is; any other number rounded to cents
-// once, from its shortest decimal form (never to four places first and then to two).
+// The decimal a number shown to places stands for; text read as the number it holds.
+DecimalNumber decimalOfShown(const QVariant& v) { return decimalOfValue(v).value_or(decimalOf(v.toDouble())); }
+
+// The amount a money format shows: rounded to cents once, from the decimal the value stands for.
 Money asMoney(const QVariant& v) {
-    if (v.userType() == qMetaTypeId<Money>()) return v.value<Money>();
-    if (const std::optional<Money> cents = Money::parse(decimalText(v.toDouble(), 2))) return *cents;
-    return Money::fromDouble(v.toDouble());
+    if (v.userType() == qMetaTypeId<Money>()) return v.value<Money>().rounded(2);
+    if (const std::optional<Money> cents = Money::parse(roundedText(decimalOfShown(v), 2))) return *cents;
+    return Money::fromDouble(v.toDouble());  // beyond an amount's range: throws
 }
 
 }  // namespace
@@ -84,17 +90,9 @@ QString displayText(const QVariant& v, const QString& format) {
     if (format == QLatin1String("text")) return v.toString();
     if (format == QLatin1String("money")) return asMoney(v).toString(2);
     if (format == QLatin1String("currency")) return grouped(asMoney(v));
-    // An amount is rounded from the amount itself, half to even as money rounds.
-    const bool money = v.userType() == qMetaTypeId<Money>();
-    // Any other number from its shortest decimal form, rounded the same way: both engines'
-    // sums show alike.
-    if (format == QLatin1String("int")) return money ? v.value<Money>().toString(0) : decimalText(v.toDouble(), 0);
-    if (format.startsWith(QLatin1String("number:"))) {
-        const int places = std::clamp(format.mid(7).toInt(), 0, 10);
-        if (!money) return decimalText(v.toDouble(), places);
-        QString t = v.value<Money>().toString(std::min(places, 4));
-        return places > 4 ? t + QString(places - 4, QLatin1Char('0')) : t;
-    }
+    // Any number to places, rounded once from the decimal it stands for.
+    if (format == QLatin1String("int")) return roundedText(decimalOfShown(v), 0);
+    if (format.startsWith(QLatin1String("number:"))) return roundedText(decimalOfShown(v), std::clamp(format.mid(7).toInt(), 0, 10));
     if (format == QLatin1String("date")) {
         QDate d = v.userType() == QMetaType::QString ? types::parseDate(v.toString()).value_or(QDate()) : v.toDate();
         // A date or date-time as SQLite keeps it ("2004-03-05 00:00:00").

@@ -21,8 +21,10 @@ struct DataTable {
 
     // Index of a field by name without regard to case; -1 when there is none.
     int column(const QString& name) const;
-    // All rows of a recordset (through any filter it has); its cursor is not moved.
-    static DataTable fromRecordset(const data::Recordset& rs);
+    // All rows of a recordset (through any filter it has); its cursor is not moved. The columns
+    // named in `tenThousandths` hold amounts as whole ten-thousandths (made exactly by the
+    // statement) and are read as Money.
+    static DataTable fromRecordset(const data::Recordset& rs, const QStringList& tenThousandths = {});
 };
 
 // A data provider: given the report's parameters in position order (converted to their

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -172,41 +174,71 @@ Money Money::operator/(double divisor) const {
     return fromRaw(roundScaled(static_cast<long double>(raw_) / static_cast<long double>(divisor)));
 }
 
-QString decimalMagnitudeText(double value, int places) {
-    places = std::clamp(places, 0, 17);
-    if (!std::isfinite(value)) return QString::number(std::fabs(value), 'f', places);
-    // The shortest form has no exponent with 'f': whole digits, a point, the fraction's digits.
-    const QString shortest = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    const qsizetype point = shortest.indexOf(QLatin1Char('.'));
-    QString digits = point < 0 ? shortest : shortest.left(point);
-    const QString fraction = point < 0 ? QString() : shortest.mid(point + 1);
-    digits += fraction.left(places).leftJustified(places, QLatin1Char('0'));
-    // Half to even: past the kept digits, more than a half rounds up, exactly a half only to
-    // an even last digit.
-    bool up = false;
-    if (fraction.size() > places) {
-        const QChar first = fraction.at(places);
-        const QStringView rest = QStringView(fraction).mid(places + 1);
-        const bool moreThanHalf = std::any_of(rest.begin(), rest.end(), [](QChar c) { return c != QLatin1Char('0'); });
-        const bool lastOdd = !digits.isEmpty() && (digits.back().unicode() - u'0') % 2 == 1;
-        up = first > QLatin1Char('5') || (first == QLatin1Char('5') && (moreThanHalf || lastOdd));
-    }
-    for (qsizetype i = digits.size() - 1; up && i >= 0; --i) {
-        if (digits[i] == QLatin1Char('9')) {
-            digits[i] = QLatin1Char('0');
-        } else {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            up = false;
-        }
-    }
-    if (up) digits.prepend(QLatin1Char('1'));
-    const qsizetype whole = digits.size() - places;
-    return places == 0 ? digits : digits.left(whole) + QLatin1Char('.') + digits.mid(whole);
+DecimalNumber decimalOf(Money value) {
+    const std::int64_t raw = value.raw();
+    return {raw < 0, raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw), 4};
 }
 
-QString decimalText(double value, int places) {
-    const QString magnitude = decimalMagnitudeText(value, places);
-    const bool zero =
-        std::none_of(magnitude.cbegin(), magnitude.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
-    return value < 0 && !zero ? QLatin1Char('-') + magnitude : magnitude;
+DecimalNumber decimalOf(std::int64_t value) {
+    return {value < 0, value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value), 0};
 }
+
+DecimalNumber decimalOf(double value) {
+    if (!std::isfinite(value)) return {false, 0, 0, value};
+    if (value == 0.0) return {};
+    // "d.dddddddddddddde+XX": fifteen significant digits, rounded as C rounds them.
+    char text[40];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
+    std::uint64_t magnitude = 0;
+    const char* p = text;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') magnitude = magnitude * 10 + std::uint64_t(*p - '0');
+    int scale = 14 - std::atoi(p + 1);
+    for (; magnitude != 0 && magnitude % 10 == 0; magnitude /= 10) --scale;
+    return {value < 0, magnitude, scale};
+}
+
+QString roundedMagnitudeText(const DecimalNumber& value, int places) {
+    places = std::clamp(places, 0, 17);
+    if (value.notFinite != 0) return QString::number(std::fabs(value.notFinite), 'f', places);  // NaN too
+    std::uint64_t q = value.magnitude;
+    int zeros = places - value.scale;  // zeros written after q's digits
+    if (zeros < 0) {
+        // Half to even on the digits past the kept places: twice the remainder against the
+        // unit. Past twenty digits the whole magnitude lies below half a unit.
+        const int cut = -zeros;
+        q = 0;
+        if (cut <= 20) {
+            __extension__ using Wide = unsigned __int128;
+            Wide unit = 1;
+            for (int i = 0; i < cut; ++i) unit *= 10;
+            Wide whole = Wide(value.magnitude) / unit;
+            const Wide twice = 2 * (Wide(value.magnitude) % unit);
+            if (twice > unit || (twice == unit && whole % 2 != 0)) ++whole;
+            q = std::uint64_t(whole);
+        }
+        zeros = 0;
+    }
+    QString digits = QString::number(q) + QString(zeros, QLatin1Char('0'));
+    if (digits.size() <= places) digits.prepend(QString(places + 1 - digits.size(), QLatin1Char('0')));
+    return places == 0 ? digits : digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places);
+}
+
+namespace {
+
+bool allZeros(const QString& digits) {
+    return std::none_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+}
+
+}  // namespace
+
+bool roundsToZero(const DecimalNumber& value, int places) { return allZeros(roundedMagnitudeText(value, places)); }
+
+QString roundedText(const DecimalNumber& value, int places) {
+    const QString magnitude = roundedMagnitudeText(value, places);
+    return value.negative && !allZeros(magnitude) ? QLatin1Char('-') + magnitude : magnitude;
+}
+
+QString decimalMagnitudeText(double value, int places) { return roundedMagnitudeText(decimalOf(value), places); }
+
+QString decimalText(double value, int places) { return roundedText(decimalOf(value), places); }

@@ -67,10 +67,28 @@ Q_DECLARE_METATYPE(Money)
 // arithmetic does.
 double roundHalfEven(double value, int decimals);
 
-// The digits of a number's magnitude to `places` decimals (0..17): its shortest decimal form
-// (the fewest digits that read back as the same double) rounded half to even as money rounds,
-// so that 3.165 gives "3.16" and 13.715 "13.72" however the double lies beside them, and a
-// number gives the same text whichever engine computed it. Not finite: as Qt writes it.
+// A number as the decimal it stands for: `magnitude` x 10^-`scale` (the scale may be below
+// zero for large numbers). An amount is its ten-thousandths, a whole number its digits, and a
+// double its 15-significant-digit form, as SQLite prints numbers: 3 x 1.005 stands for 3.015,
+// not for the binary 3.0149999999999997 beside it. Every number shown to places is rounded
+// from this form, by the one rounding below.
+struct DecimalNumber {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    int scale = 0;
+    double notFinite = 0;  // an infinity or NaN, shown as Qt writes it; 0 for every finite number
+};
+DecimalNumber decimalOf(Money value);
+DecimalNumber decimalOf(std::int64_t value);
+DecimalNumber decimalOf(double value);
+// The digits of the magnitude rounded half to even to `places` (0..17), with a point before
+// the places: 3.165 gives "3.16", 13.715 "13.72", 3.0149999999999997 "3.02".
+QString roundedMagnitudeText(const DecimalNumber& value, int places);
+// Whether the number rounds to zero at `places`.
+bool roundsToZero(const DecimalNumber& value, int places);
+// The same text with a minus sign for a negative number that does not round to zero.
+QString roundedText(const DecimalNumber& value, int places);
+
+// A double's magnitude and signed text to `places`, through its decimal form above.
 QString decimalMagnitudeText(double value, int places);
-// The same with a minus sign for a negative number that does not round to zero.
 QString decimalText(double value, int places);

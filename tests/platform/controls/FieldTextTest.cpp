@@ -64,8 +64,9 @@ TEST(FieldText, AmountsAreRoundedAsMoneyRoundsUnderTheirFormat) {
 }
 
 // A number that is no Money (a double column, a value a statement computes) is rounded once from
-// its shortest decimal form, half to even: 13.715 and 2.675 lie just below their half cents as
-// doubles, 1.01499 is no half cent at all.
+// the decimal it stands for (its 15 significant digits), half to even: 13.715 and 2.675 lie just
+// below their half cents as doubles, so do the binary products 3 x 1.005 and 5 x 0.715, and
+// 1.01499 is no half cent at all.
 TEST(FieldText, NumbersRoundFromTheirDecimalFormAsMoneyRounds) {
     const QString money = QStringLiteral("$#,##0.00");
     const struct {
@@ -78,6 +79,11 @@ TEST(FieldText, NumbersRoundFromTheirDecimalFormAsMoneyRounds) {
         {3.165, money, "$3.16"},
         {-2.675, money, "-$2.68"},
         {1.01499, money, "$1.01"},
+        {3 * 1.005, money, "$3.02"},
+        {5 * 0.715, money, "$3.58"},
+        {-(3 * 1.005), money, "-$3.02"},
+        {0.1 + 0.2, QStringLiteral("0.0000000000000000"), "0.3000000000000000"},
+        {1e20, money, "$100,000,000,000,000,000,000.00"},
         {999.995, money, "$1,000.00"},
         {-0.004, money, "$0.00"},
         {1e-7, QStringLiteral("0.00"), "0.00"},

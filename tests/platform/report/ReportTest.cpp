@@ -253,16 +253,30 @@ TEST_F(ReportTest, AmountsShowRoundedAsMoneyRoundsAndWorkbooksKeepThem) {
     EXPECT_EQ(v("D5").value("fmt").toString(), QStringLiteral("$#,##0.00"));
 }
 
-// A number that is no Money (a double, a value a statement computed) shows rounded once from its
-// shortest decimal form, half to even, under every format that shows places.
+// A number that is no Money (a double, a value a statement computed) shows rounded once from the
+// decimal it stands for (its 15 significant digits), half to even, under every format that shows
+// places: a binary product beside a half cent shows as the half cent rounds.
 TEST_F(ReportTest, NumbersShowRoundedFromTheirDecimalForm) {
     const struct {
         double number;
         const char* format;
         const char* shown;
-    } cases[] = {{2.675, "money", "2.68"},    {1.01499, "money", "1.01"}, {13.715, "currency", "$13.72"}, {-2.675, "currency", "-$2.68"},
-                 {12.5, "int", "12"},         {13.5, "int", "14"},        {3.165, "number:2", "3.16"},    {1278.195, "number:2", "1278.20"},
-                 {-0.001, "number:2", "0.00"}};
+    } cases[] = {{2.675, "money", "2.68"},
+                 {1.01499, "money", "1.01"},
+                 {13.715, "currency", "$13.72"},
+                 {-2.675, "currency", "-$2.68"},
+                 {12.5, "int", "12"},
+                 {13.5, "int", "14"},
+                 {3.165, "number:2", "3.16"},
+                 {1278.195, "number:2", "1278.20"},
+                 {-0.001, "number:2", "0.00"},
+                 {3 * 1.005, "money", "3.02"},
+                 {5 * 0.715, "currency", "$3.58"},
+                 {3 * 1.005, "number:2", "3.02"},
+                 {5 * 0.715, "number:2", "3.58"},
+                 {1.01499, "currency", "$1.01"},
+                 {2.5 * 3, "number:6", "7.500000"},
+                 {1e-300, "number:2", "0.00"}};
     for (const auto& c : cases)
         EXPECT_EQ(report::displayText(c.number, QLatin1String(c.format)).toStdString(), c.shown) << c.number << " as " << c.format;
 }
