@@ -63,12 +63,19 @@ std::optional<QDateTime> readStoredDateTime(QStringView s) {
 
 QAtomicInt connectionCounter;
 
-// Registers the conversions that let a Money in a QVariant read as a number or a text.
+// Registers the conversions that let a Money in a QVariant read as a number or a text, and a
+// number as Money.
 void registerMoneyConversions() {
     static const bool done = [] {
         QMetaType::registerConverter<Money, double>(&Money::toDouble);
         QMetaType::registerConverter<Money, QString>([](const Money& m) { return m.toString(); });
         QMetaType::registerConverter<double, Money>(&Money::fromDouble);
+        // A whole number read as an amount is that many units, and an amount read as a whole
+        // number is rounded half to even, as money rounds.
+        QMetaType::registerConverter<qlonglong, Money>([](qlonglong n) { return Money::fromWhole(n); });
+        QMetaType::registerConverter<int, Money>([](int n) { return Money::fromWhole(n); });
+        QMetaType::registerConverter<Money, qlonglong>([](const Money& m) { return qlonglong(m.rounded(0).raw() / Money::kScale); });
+        QMetaType::registerConverter<Money, int>([](const Money& m) { return int(m.rounded(0).raw() / Money::kScale); });
         return true;
     }();
     (void)done;

@@ -506,6 +506,8 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const QVector<Colu
         if (info.asStored && (info.type == ColType::Int32 || info.type == ColType::Int64)) info.type = ColType::Double;
         asStored << info.asStored;
         decimals << (tc < 0 && readAsDecimal(origin, engine));
+        // A NUMERIC the server computes is an amount on every row.
+        if (decimals.back()) info.type = ColType::Money;
         if (tc >= 0) {
             const Column& col = table->columns.at(tc);
             info.type = col.type;

@@ -76,16 +76,9 @@ std::optional<Money> plainMoney(QStringView t) {
 }  // namespace
 
 QVariant decimalValue(const QString& text) {
-    QStringView t(text);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    }
-    bool whole = false;
-    const qlonglong n = t.toLongLong(&whole);
-    if (whole) return QVariant(n);
-    if (const auto m = plainMoney(t)) return QVariant::fromValue(*m);
-    return QVariant(text.toDouble());
+    if (const auto m = plainMoney(text)) return QVariant::fromValue(*m);
+    if (const auto m = Money::parse(text)) return QVariant::fromValue(*m);
+    throw DbError(ErrorKind::NumericOverflow, QStringLiteral("The database computed %1, which is no amount.").arg(text.left(40)));
 }
 
 std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>& types, const QVector<bool>& asStored,

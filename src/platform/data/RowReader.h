@@ -97,9 +97,10 @@ private:
 // the 64-bit number it is (a row an older build stored past the column's range), never cut.
 inline QVariant wholeNumberOfColumn(qlonglong x) { return x == qlonglong(int(x)) ? QVariant(int(x)) : QVariant(x); }
 
-// A decimal's exact text ("1278.1950", "-2.5000000000000000", "12") as a value: a whole number
-// as a 64-bit one, a number of at most four places (trailing zeros aside) as Money, any
-// other as the nearest double.
+// A NUMERIC that a statement computes on PostgreSQL, from its exact text ("1278.1950",
+// "-2.5000000000000000", "12"): an amount on every row, whatever its places, as a value of
+// the money kind (more than four places rounded half to even, as money rounds). Text that is
+// no amount (beyond Money's range, "NaN", "Infinity") fails the read, naming it.
 QVariant decimalValue(const QString& text);
 
 // "YYYY-MM-DD" at the start of a text as a date (an invalid date when it is not one).

@@ -27,15 +27,16 @@ CustomerKey keyOf(const QVariantList& p) {
 data::Recordset volumeRows(const QVariantList& p) {
     return data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT ") + CustomerKey::displaySql(QStringLiteral("h")) +
-            QStringLiteral(" || COALESCE(' ' || (SELECT c.\"Name\" FROM \"Customer Identification\" c WHERE c.\"CustomerId\" = h.\"CustomerId\" "
-                       "AND c.\"Division\" = h.\"Division\" AND c.\"Department\" = h.\"Department\"), '') AS \"Customer\", "
-                       "h.\"OrdTyp\", COUNT(*) AS \"Orders\", SUM(COALESCE(d.\"Lines\", 0)) AS \"Lines\", "
-                       "SUM(COALESCE(d.\"Units\", 0)) AS \"Units\" "
-                       "FROM \"Order Header\" h LEFT JOIN (SELECT \"OrderId\", COUNT(*) AS \"Lines\", SUM(\"Qty\") AS \"Units\" "
-                       "FROM \"Order Detail\" GROUP BY \"OrderId\") d ON d.\"OrderId\" = h.\"OrderId\" "
-                       "WHERE h.\"OrdDte\" >= ? AND h.\"OrdDte\" <= ? "
-                       "GROUP BY h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrdTyp\" "
-                       "ORDER BY h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrdTyp\""),
+            QStringLiteral(
+                " || COALESCE(' ' || (SELECT c.\"Name\" FROM \"Customer Identification\" c WHERE c.\"CustomerId\" = h.\"CustomerId\" "
+                "AND c.\"Division\" = h.\"Division\" AND c.\"Department\" = h.\"Department\"), '') AS \"Customer\", "
+                "h.\"OrdTyp\", COUNT(*) AS \"Orders\", CAST(SUM(COALESCE(d.\"Lines\", 0)) AS BIGINT) AS \"Lines\", "
+                "CAST(SUM(COALESCE(d.\"Units\", 0)) AS BIGINT) AS \"Units\" "
+                "FROM \"Order Header\" h LEFT JOIN (SELECT \"OrderId\", COUNT(*) AS \"Lines\", SUM(\"Qty\") AS \"Units\" "
+                "FROM \"Order Detail\" GROUP BY \"OrderId\") d ON d.\"OrderId\" = h.\"OrderId\" "
+                "WHERE h.\"OrdDte\" >= ? AND h.\"OrdDte\" <= ? "
+                "GROUP BY h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrdTyp\" "
+                "ORDER BY h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrdTyp\""),
         QString(), {dayStart(p.value(0)), dayEnd(p.value(1))});
 }
 
