@@ -11,6 +11,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
@@ -71,7 +72,7 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
     Movement m;
     m.productId = product.valueAt(0, 0).toString().trimmed();
     m.description = product.valueAt(0, 1).toString().trimmed();
-    m.cost = product.valueAt(0, 2).isNull() ? 0.0 : product.valueAt(0, 2).toDouble();
+    m.cost = moneyOfValue(product.valueAt(0, 2));
     const QDateTime through = types::endOfDay(end);
     const std::optional<qint64> beginning = ledgerBalance(key, m.productId, start, false);
     m.beginning = beginning.value_or(0);
@@ -105,21 +106,22 @@ data::Recordset movementRecordset(const std::optional<Movement>& m) {
     data::Recordset rs = data::Recordset::inMemory({{QStringLiteral("ProductId"), ColType::Text, 40},
                                                     {QStringLiteral("ProductDesc"), ColType::Text, 65},
                                                     {QStringLiteral("bQty"), ColType::Int64},
-                                                    {QStringLiteral("bDoll"), ColType::Double},
+                                                    {QStringLiteral("bDoll"), ColType::Money},
                                                     {QStringLiteral("iQty"), ColType::Int64},
-                                                    {QStringLiteral("iDoll"), ColType::Double},
+                                                    {QStringLiteral("iDoll"), ColType::Money},
                                                     {QStringLiteral("sQty"), ColType::Int64},
-                                                    {QStringLiteral("sDoll"), ColType::Double},
+                                                    {QStringLiteral("sDoll"), ColType::Money},
                                                     {QStringLiteral("dQty"), ColType::Int64},
-                                                    {QStringLiteral("dDoll"), ColType::Double},
+                                                    {QStringLiteral("dDoll"), ColType::Money},
                                                     {QStringLiteral("eQty"), ColType::Int64},
-                                                    {QStringLiteral("eDoll"), ColType::Double}});
+                                                    {QStringLiteral("eDoll"), ColType::Money}});
     if (m) {
         QVariantList row{m->productId, m->description};
         const std::pair<qint64, bool> figures[] = {
             {m->beginning, m->beginningKnown}, {m->received, true}, {m->shipped, true}, {m->reprint, true}, {m->ending, m->endingKnown}};
         for (const auto& [q, known] : figures) {
-            if (known) row << q << double(q) * m->cost;
+            // Each value is the quantity times the cost, made exactly.
+            if (known) row << q << QVariant::fromValue(m->cost * std::int64_t(q));
             else row << QVariant() << QVariant();  // unknown: shown empty
         }
         rs.appendRow(row);
@@ -133,7 +135,7 @@ data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Moveme
     data::Recordset out = data::Recordset::inMemory({{QStringLiteral("aReason"), ColType::Text, 6},
                                                      {QStringLiteral("aPubId"), ColType::Text, 40},
                                                      {QStringLiteral("aQty"), ColType::Int64},
-                                                     {QStringLiteral("aDoll"), ColType::Double},
+                                                     {QStringLiteral("aDoll"), ColType::Money},
                                                      {QStringLiteral("aDate"), ColType::Date},
                                                      {QStringLiteral("aTime"), ColType::Text, 11},
                                                      {QStringLiteral("aUserId"), ColType::Text, 5}});
@@ -148,7 +150,7 @@ data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Moveme
         // A change that is not known is shown empty, with no value.
         const QVariant change = rs.valueAt(r, 1);
         const QVariant qty = change.isNull() ? QVariant() : QVariant(change.toLongLong());
-        const QVariant value = change.isNull() ? QVariant() : QVariant(double(change.toLongLong()) * m->cost);
+        const QVariant value = change.isNull() ? QVariant() : QVariant::fromValue(m->cost * std::int64_t(change.toLongLong()));
         out.appendRow({rs.valueAt(r, 0), m->productId, qty, value, rs.valueAt(r, 2), rs.valueAt(r, 3), rs.valueAt(r, 4)});
     }
     return out;

@@ -8,6 +8,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/report/Report.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/Money.h"
 #include "reports/inventory/InventoryReportData.h"
 
 #include <QDate>
@@ -35,7 +36,7 @@ namespace reports::inventory {
 struct Movement {
     QString productId;
     QString description;
-    double cost = 0;  // RolledUpCost, 0 when missing
+    Money cost;  // RolledUpCost, 0 when missing
     qint64 beginning = 0, received = 0, shipped = 0, reprint = 0, ending = 0;
     bool beginningKnown = true, endingKnown = true;
 };

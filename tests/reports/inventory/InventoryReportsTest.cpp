@@ -278,6 +278,44 @@ TEST_P(InventoryReportsTest, MovementFiguresAgreeWithAnIndependentComputation) {
     EXPECT_EQ(text.count(QStringLiteral("PHYSCL")), 2);
 }
 
+// Each value of the movement report is its quantity times the rolled-up cost, made exactly:
+// 3 x 2.0250 and 3 x 0.3350 lie beside their half cents in binary. Every figure of an amount
+// is the money rule's, and the one entry of the period equals the net change under it.
+TEST_P(InventoryReportsTest, MovementValuesAreMadeExactlyAndEachEntryIsItsNetChange) {
+    const struct {
+        const char* product;
+        const char* cost;   // nullptr: no rolled-up cost
+        const char* three;  // 3 x the cost, shown
+        const char* six;
+    } cases[] = {{"COST-NULL", nullptr, "0.00", "0.00"},
+                 {"COST-WHOLE", "2.0000", "6.00", "12.00"},
+                 {"COST-HALF-UP", "2.0250", "6.08", "12.15"},
+                 {"COST-HALF-EVEN", "0.3350", "1.00", "2.01"}};
+    const QDate start(2025, 3, 1), end(2025, 3, 31);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        const QString product = QLatin1String(c.product);
+        addProduct(product, QStringLiteral("BK"), false, c.cost ? QVariant::fromValue(*Money::parse(QLatin1String(c.cost))) : QVariant());
+        addLedger(product, {QDate(2025, 2, 10), QStringLiteral("09:00:00"), QStringLiteral("REC"), 3});
+        addLedger(product, {QDate(2025, 3, 10), QStringLiteral("09:00:00"), QStringLiteral("REC"), 3});
+        auto w = openWindow<InventoryReport>("InventoryReport");
+        child<controls::DateInput>(w, QStringLiteral("txtStartDate"))->setValue(start);
+        child<controls::DateInput>(w, QStringLiteral("txtEndDate"))->setValue(end);
+        testsupport::typeInto(w, QStringLiteral("txtPubId"), product);
+        click(w, QStringLiteral("cmdShowReport"));
+        ASSERT_FALSE(w->currentReport().isNull()) << prompter().lastMessage().toStdString();
+        const QString pdf = QDir(folder()).filePath(QStringLiteral("movement.pdf"));
+        w->currentReport().exportPdf(pdf);
+        const QString text = testsupport::pdfText(pdf).simplified();
+        const QString three = QLatin1String(c.three), six = QLatin1String(c.six);
+        // Beginning, received, shipped, reprint and ending, each with its value.
+        EXPECT_TRUE(text.contains(QStringLiteral("3 %1 3 %1 0 0.00 0 0.00 6 %2").arg(three, six))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("REC %1 3 %2 ANN").arg(product, three))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Net change (1 entries) 3 %1").arg(three))) << text.toStdString();
+        delete w.data();
+    }
+}
+
 // The reorder report's table of cases: which products are listed, with what.
 TEST_P(InventoryReportsTest, ReorderReportListsProductsAtOrBelowTheirBreakPoint) {
     data::Connection& c = data::MainConnection();
