@@ -149,6 +149,7 @@ const UpgradeStepRegistration chargesUnderWayOfNoAmountStep(endChargesUnderWayOf
 const QString kCardKeyAndOrder =
     QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");
 
+// Charged is summed in whole ten-thousandths, so that neither engine adds amounts in binary.
 void selectCCInfo(ProcContext& ctx) {
     const QVariantList key = orderKeyInputs(ctx);
     const QVariantList params = key + key + key;
@@ -159,12 +160,13 @@ void selectCCInfo(ProcContext& ctx) {
             QStringLiteral(", h.\"BillToName\", "
                            "h.\"BillToCompany\", h.\"BillToAddr1\", h.\"BillToAddr2\", h.\"BillToCity\", h.\"BillToStProv\", "
                            "h.\"BillToPostal\", h.\"BillToCtry\", h.\"BillToPhone\", h.\"ThirdPartyPO\", "
-                           "COALESCE((SELECT SUM(t.\"Amount\") FROM \"CreditCardTransactions\" t WHERE ") +
+                           "(COALESCE((SELECT SUM(CAST(ROUND(t.\"Amount\" * 10000) AS BIGINT)) FROM \"CreditCardTransactions\" t WHERE ") +
             kCardKeyAndOrder +
-            QStringLiteral(" AND t.\"Result\" = '0' AND t.\"ReplacedBy\" IS NULL), 0) + COALESCE((SELECT SUM(u.\"Amount\") FROM "
+            QStringLiteral(" AND t.\"Result\" = '0' AND t.\"ReplacedBy\" IS NULL), 0) + COALESCE((SELECT SUM(CAST(ROUND(u.\"Amount\" * "
+                           "10000) AS BIGINT)) FROM "
                            "\"CardCharges\" u WHERE ") +
             kCardKeyAndOrder +
-            QStringLiteral(" AND u.\"State\" = 'U'), 0) AS \"Charged\" FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? "
+            QStringLiteral(" AND u.\"State\" = 'U'), 0)) / 10000.0 AS \"Charged\" FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? "
                            "AND h.\"Division\" = ? AND h.\"Department\" = ? AND h.\"OrderId\" = ?"),
         params, QString(), true));
 }

@@ -1,5 +1,7 @@
 #include "database/CostLayers.h"
 
+#include "platform/types/MoneyMath.h"
+
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Recordset.h"
@@ -223,17 +225,6 @@ LayerTotals openLayerTotals(data::Connection& c, const LayerKind& kind, const Cu
     return {r.value(0).toLongLong(), Money::fromRaw(r.value(1).toLongLong()), Money::fromRaw(r.value(2).toLongLong())};
 }
 
-Money averageOf(Money total, qint64 qty) {
-    if (qty == 0) return Money();
-    const std::int64_t raw = total.raw();
-    std::int64_t quotient = raw / qty;
-    const std::int64_t remainder = raw % qty;
-    // Half to even on the remainder: compare twice the remainder with the divisor.
-    const std::int64_t twice = std::llabs(remainder) * 2;
-    const std::int64_t divisor = std::llabs(qty);
-    const int sign = (raw < 0) != (qty < 0) ? -1 : 1;
-    if (twice > divisor || (twice == divisor && (quotient % 2 != 0))) quotient += sign;
-    return Money::fromRaw(quotient);
-}
+Money averageOf(Money total, qint64 qty) { return exactQuotient(total, qty); }
 
 }  // namespace database

@@ -138,10 +138,11 @@ void insertDemoPurchaseOrders(data::Connection& c, const CustomerKey& key, const
 }
 
 // One approved card sale for each of the customer's ship sequences shipped in the last
-// month, of the value of the lines shipped in it.
+// month, of the value of the lines shipped in it (summed exactly, in ten-thousandths).
 void insertDemoCardSales(data::Connection& c, const CustomerKey& key, const QDate& base) {
     data::Recordset shipped =
-        c.select(QStringLiteral("SELECT d.%1, d.%2, MAX(d.%3), SUM(d.%8 * d.%9) FROM %4 d WHERE d.%5 = ? AND d.%6 = ? AND d.%7 = ? "
+        c.select(QStringLiteral("SELECT d.%1, d.%2, MAX(d.%3), CAST(SUM(d.%8 * CAST(ROUND(d.%9 * 10000) AS BIGINT)) AS BIGINT) FROM %4 d "
+                                "WHERE d.%5 = ? AND d.%6 = ? AND d.%7 = ? "
                                 "AND d.%3 >= ? GROUP BY d.%1, d.%2 ORDER BY d.%1, d.%2")
                      .arg(q(QStringLiteral("OrderId")), q(QStringLiteral("ShipSeqNo")), q(QStringLiteral("ShipDate")),
                           q(QStringLiteral("Order Detail")), q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")),
@@ -150,21 +151,21 @@ void insertDemoCardSales(data::Connection& c, const CustomerKey& key, const QDat
     int n = 0;
     for (; !shipped.eof() && n < 12; shipped.moveNext(), ++n) {
         const QDateTime when = shipped.value(2).toDateTime().addSecs(3600 * 10);
-        c.insert(QStringLiteral("CreditCardTransactions"),
-                 backOfficeKeyed(
-                     key, {{QStringLiteral("OrderId"), shipped.value(0)},
-                           {QStringLiteral("ShipSeqNo"), shipped.value(1).isNull() ? QVariant(1) : shipped.value(1)},
-                           {QStringLiteral("TransDate"), when},
-                           {QStringLiteral("Account"), QStringLiteral("XXXXXXXXXXXX%1").arg(1111 + 1000 * (n % 8))},
-                           {QStringLiteral("ExpDate"), QStringLiteral("1230")},
-                           {QStringLiteral("TransType"), QStringLiteral("S")},
-                           {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(shipped.value(3).toDouble()).rounded(2))},
-                           {QStringLiteral("PNRef"), QStringLiteral("DEMO%1").arg(1000 + n)},
-                           {QStringLiteral("Result"), QStringLiteral("0")},
-                           {QStringLiteral("RespMsg"), QStringLiteral("Approved")},
-                           {QStringLiteral("AuthCodeRecv"), QStringLiteral("A%1").arg(5000 + n)},
-                           {QStringLiteral("AVSAddr"), QStringLiteral("Y")},
-                           {QStringLiteral("AVSZip"), QStringLiteral("Y")}}));
+        c.insert(
+            QStringLiteral("CreditCardTransactions"),
+            backOfficeKeyed(key, {{QStringLiteral("OrderId"), shipped.value(0)},
+                                  {QStringLiteral("ShipSeqNo"), shipped.value(1).isNull() ? QVariant(1) : shipped.value(1)},
+                                  {QStringLiteral("TransDate"), when},
+                                  {QStringLiteral("Account"), QStringLiteral("XXXXXXXXXXXX%1").arg(1111 + 1000 * (n % 8))},
+                                  {QStringLiteral("ExpDate"), QStringLiteral("1230")},
+                                  {QStringLiteral("TransType"), QStringLiteral("S")},
+                                  {QStringLiteral("Amount"), QVariant::fromValue(Money::fromRaw(shipped.value(3).toLongLong()).rounded(2))},
+                                  {QStringLiteral("PNRef"), QStringLiteral("DEMO%1").arg(1000 + n)},
+                                  {QStringLiteral("Result"), QStringLiteral("0")},
+                                  {QStringLiteral("RespMsg"), QStringLiteral("Approved")},
+                                  {QStringLiteral("AuthCodeRecv"), QStringLiteral("A%1").arg(5000 + n)},
+                                  {QStringLiteral("AVSAddr"), QStringLiteral("Y")},
+                                  {QStringLiteral("AVSZip"), QStringLiteral("Y")}}));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "purchasing/PurchaseSpread.h"
 
+#include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
 
 #include <stdexcept>
@@ -35,7 +36,7 @@ SpreadHeader spreadHeaderOf(const data::Recordset& header) {
 
 Money spreadShare(Money pool, qint64 units, bool received) {
     if (pool <= Money() || received || units <= 0) return Money();
-    return Money::fromDouble(pool.toDouble() / static_cast<double>(units));
+    return exactQuotient(pool, units);
 }
 
 void CalcSpreadCost(const SpreadHeader& header, data::Recordset& lines, bool& purchaseLineFlag) {
@@ -61,7 +62,7 @@ void CalcSpreadCost(const SpreadHeader& header, data::Recordset& lines, bool& pu
                                          .toStdString());
         pool += *cost * static_cast<std::int64_t>(wholeOf(lines.value(QStringLiteral("OrderQty"))));
     }
-    if (header.taxSpread) pool += pool * header.tax.toDouble();
+    if (header.taxSpread) pool += exactProduct(pool, header.tax);
     const Money share = spreadShare(pool, units, received);
     if (!purchaseLineFlag) {
         for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {

@@ -48,3 +48,16 @@ Money exactProduct(Money amount, Money factor, int decimals) {
     sum.add(amount, factor);
     return sum.rounded(decimals);
 }
+
+Money exactQuotient(Money amount, std::int64_t divisor) {
+    if (divisor == 0) return Money();
+    const std::int64_t raw = amount.raw();
+    std::int64_t quotient = raw / divisor;
+    const std::int64_t remainder = raw % divisor;
+    // Half to even on the remainder: compare twice the remainder with the divisor.
+    const std::uint64_t twice = 2 * (remainder < 0 ? 0 - static_cast<std::uint64_t>(remainder) : static_cast<std::uint64_t>(remainder));
+    const std::uint64_t magnitude = divisor < 0 ? 0 - static_cast<std::uint64_t>(divisor) : static_cast<std::uint64_t>(divisor);
+    const int sign = (raw < 0) != (divisor < 0) ? -1 : 1;
+    if (twice > magnitude || (twice == magnitude && quotient % 2 != 0)) quotient += sign;
+    return Money::fromRaw(quotient);
+}

@@ -27,3 +27,6 @@ private:
 
 // amount x factor, rounded once to `decimals` places (0..4).
 Money exactProduct(Money amount, Money factor, int decimals = 4);
+
+// amount / divisor, rounded half to even to four places; zero when the divisor is 0.
+Money exactQuotient(Money amount, std::int64_t divisor);
