@@ -498,19 +498,15 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const QVector<Colu
         FieldInfo info;
         info.name = f.name();
         const ColumnOrigin& origin = origins.at(i);
-        info.type = fieldKind(f, origin, engine);
-        info.readOnly = true;
         const int tc = table && readsTableColumn(origin, *table, info.name) ? table->columnIndex(info.name) : -1;
-        info.asStored = tc < 0 && readAsStored(origin, engine);
-        // Its kind is a number, whichever kind of number the first row held.
-        if (info.asStored && (info.type == ColType::Int32 || info.type == ColType::Int64)) info.type = ColType::Double;
-        asStored << info.asStored;
-        decimals << (tc < 0 && readAsDecimal(origin, engine));
-        // A NUMERIC the server computes is an amount on every row.
-        if (decimals.back()) info.type = ColType::Money;
+        const ColumnRead read = columnRead(f, origin, engine, tc >= 0 ? &table->columns.at(tc) : nullptr);
+        info.type = read.type;
+        info.readOnly = true;
+        info.asStored = read.asStored;
+        asStored << read.asStored;
+        decimals << read.decimal;
         if (tc >= 0) {
             const Column& col = table->columns.at(tc);
-            info.type = col.type;
             info.definedSize = col.type == ColType::Text ? col.size : 0;
             info.nullable = col.nullable;
             info.tableColumn = tc;

@@ -168,6 +168,8 @@ bool readsTableColumn(const ColumnOrigin& origin, const Table& table, const QStr
     return origin.table.compare(table.name, Qt::CaseInsensitive) == 0 && origin.column.compare(name, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
 ColType fieldKind(const QSqlField& f, const ColumnOrigin& origin, Engine engine) {
     const ColType driver = kindOfDriverType(f.metaType());
     if (declaredKind(origin) == ColType::Money) return ColType::Money;
@@ -182,10 +184,22 @@ ColType fieldKind(const QSqlField& f, const ColumnOrigin& origin, Engine engine)
     return driver;
 }
 
-bool readAsStored(const ColumnOrigin& origin, Engine engine) { return engine == Engine::SQLite && !declaredKind(origin); }
+}  // namespace
 
-bool readAsDecimal(const ColumnOrigin& origin, Engine engine) {
-    return engine == Engine::PostgreSQL && origin.decimal && declaredKind(origin) != ColType::Money;
+ColumnRead columnRead(const QSqlField& f, const ColumnOrigin& origin, Engine engine, const Column* tableColumn) {
+    if (tableColumn) return {tableColumn->type, false, false};
+    ColumnRead read{fieldKind(f, origin, engine)};
+    const bool computed = !declaredKind(origin).has_value();
+    if (engine == Engine::SQLite && computed) {
+        read.asStored = true;
+        // A number, whichever kind of number the first row held.
+        if (read.type == ColType::Int32 || read.type == ColType::Int64) read.type = ColType::Double;
+    }
+    if (engine == Engine::PostgreSQL && origin.decimal && declaredKind(origin) != ColType::Money) {
+        read.decimal = true;
+        read.type = ColType::Money;
+    }
+    return read;
 }
 
 }  // namespace data

@@ -42,24 +42,23 @@ QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& re
 // Whether the column named `name`, of that origin, is `table`'s column of that name.
 bool readsTableColumn(const ColumnOrigin& origin, const Table& table, const QString& name);
 
-// The kind of a field outside a recordset's unique table. A money column of any table the
-// driver names (a join, a renamed column) is money. A date or date-time column that the
-// driver hands over as text (SQLite stores dates as text) takes the kind its table declares.
-// SQLite names every whole number 32-bit: one the statement computes (a sum, a product) is
-// read as 64 bits, as is a 64-bit column of a joined table.
-ColType fieldKind(const QSqlField& f, const ColumnOrigin& origin, Engine engine);
-
-// Whether a field outside the unique table is read as each row stored it. On SQLite a value
-// the statement computes (a CASE, COALESCE, arithmetic, a sum) has no declared kind: the
-// driver names the kind of the first row's value, and any later row may hold another (a
-// whole amount is stored as a whole number, 0.75 as a real one). Its values are taken as
-// they come, never converted to the kind of the first row. A column of a table keeps the
-// kind its table declares (of a union's columns only a date's, which SQLite keeps as text).
-bool readAsStored(const ColumnOrigin& origin, Engine engine);
-
-// Whether a field outside the unique table is a decimal the statement computes on PostgreSQL
-// (a sum of money, a product, an average): read from the server's exact text, never through a
-// double: a whole number as one, up to four places as money, more as the nearest double.
-bool readAsDecimal(const ColumnOrigin& origin, Engine engine);
+// What a column of a result is, decided here for every read: the kind of its values and how
+// they are read.
+//  - A column of the recordset's unique table (`tableColumn`) has the kind its table declares.
+//  - A money column of any other table the driver names (a join, a renamed column) is money.
+//  - A NUMERIC that PostgreSQL computes (a sum of money, a product, an average) is money on
+//    every row, read from the server's exact text (`decimal`), never through a double.
+//  - On SQLite a value the statement computes (a CASE, COALESCE, arithmetic, a sum) has no
+//    declared kind: each row's value is taken as stored (`asStored`), a whole number or a real
+//    one, never converted to the kind of the first row; its kind is a number (Double).
+//  - A date or date-time that the driver hands over as text takes the kind its table declares.
+//  - SQLite names every whole number 32-bit: one the statement computes, or a 64-bit column of
+//    a joined table, is read as 64 bits.
+struct ColumnRead {
+    ColType type = ColType::Text;
+    bool asStored = false;
+    bool decimal = false;
+};
+ColumnRead columnRead(const QSqlField& f, const ColumnOrigin& origin, Engine engine, const Column* tableColumn);
 
 }  // namespace data
