@@ -9,6 +9,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 #include "platform/types/StorableText.h"
+#include "platform/types/Values.h"
 
 #include <sys/stat.h>
 #include <QAtomicInt>
@@ -614,6 +615,9 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
                 return QVariant::fromValue(Money::fromWhole(v.toLongLong()));
             if (v.typeId() == QMetaType::QString) {
                 if (auto m = Money::parse(v.toString())) return QVariant::fromValue(*m);
+                // A stored text that is no amount ('', 'abc', PostgreSQL's 'Infinity') is
+                // never read as $0.00.
+                throw ConversionError(QStringLiteral("The stored amount \"%1\" is not a number.").arg(v.toString()));
             }
             return QVariant::fromValue(Money::fromDouble(v.toDouble()));
         }

@@ -4,6 +4,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
+#include "platform/types/Values.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -85,7 +87,11 @@ QVariant decimalValue(const QString& text) {
     const qlonglong n = t.toLongLong(&whole);
     if (whole) return QVariant(n);
     if (const auto m = plainMoney(t)) return QVariant::fromValue(*m);
-    return QVariant(text.toDouble());
+    // PostgreSQL's 'Infinity' and 'NaN' are no number: never read as 0.
+    bool number = false;
+    const double d = text.toDouble(&number);
+    if (!number || !std::isfinite(d)) throw ConversionError(QStringLiteral("The stored value \"%1\" is not a number.").arg(text));
+    return QVariant(d);
 }
 
 std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>& types, const QVector<bool>& asStored,

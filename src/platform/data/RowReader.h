@@ -99,7 +99,8 @@ inline QVariant wholeNumberOfColumn(qlonglong x) { return x == qlonglong(int(x))
 
 // A decimal's exact text ("1278.1950", "-2.5000000000000000", "12") as a value: a whole number
 // as a 64-bit one, a number of at most four places (trailing zeros aside) as Money, any
-// other as the nearest double.
+// other as the nearest double; a text that is no finite number ("Infinity", "NaN") throws
+// ConversionError naming it.
 QVariant decimalValue(const QString& text);
 
 // "YYYY-MM-DD" at the start of a text as a date (an invalid date when it is not one).
