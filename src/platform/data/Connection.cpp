@@ -615,11 +615,14 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
                 return QVariant::fromValue(Money::fromWhole(v.toLongLong()));
             if (v.typeId() == QMetaType::QString) {
                 if (auto m = Money::parse(v.toString())) return QVariant::fromValue(*m);
-                // A stored text that is no amount ('', 'abc', PostgreSQL's 'Infinity') is
-                // never read as $0.00.
-                throw ConversionError(QStringLiteral("The stored amount \"%1\" is not a number.").arg(v.toString()));
             }
-            return QVariant::fromValue(Money::fromDouble(v.toDouble()));
+            // A stored value that is no amount ('', 'abc', PostgreSQL's 'Infinity', bytes) is
+            // never read as $0.00.
+            bool number = false;
+            const double d = v.toDouble(&number);
+            if (!number || v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+                throw ConversionError(QStringLiteral("The stored amount \"%1\" is not a number.").arg(v.toString()));
+            return QVariant::fromValue(Money::fromDouble(d));
         }
         case ColType::Bool:
             if (isNull) return nullOf(QMetaType::fromType<bool>());
