@@ -22,11 +22,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSet>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -49,7 +48,7 @@ std::optional<double> numberOf(const QString& text) {
 QString numberText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QString();
     if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toString();
-    return QLocale::c().toString(v.toDouble(), 'g', 15);
+    return plainDecimalText(v.toDouble());
 }
 
 // The width of a line's comments in an order line's BOM rows.

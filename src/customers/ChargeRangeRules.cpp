@@ -1,24 +1,36 @@
 #include "customers/ChargeRangeRules.h"
 
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/types/Values.h"
 
-#include <QRegularExpression>
+#include <cmath>
 
 namespace customers {
 
-std::optional<double> parseQuantity(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+))\\s*$"));
-    if (trimBlanks(text).trimmed().isEmpty()) return 0.0;
-    const auto m = number.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    return m.captured(1).toDouble();
+namespace {
+
+// The quantity as the number reader takes it for a number column, or why it is refused. Billing
+// reads a range's end as a whole number, so a quantity past the whole numbers it reads is
+// refused here rather than there.
+controls::TypedNumber readQuantity(const QString& text) {
+    const controls::TypedNumber typed = controls::readTypedNumber(text, data::ColType::Double);
+    if (typed.refused() || typed.value.isNull()) return typed;
+    if (const std::optional<QString> refusal = controls::wholeNumberRangeRefusal(std::trunc(typed.value.toDouble()), data::ColType::Int64))
+        return {QVariant(), *refusal};
+    return typed;
 }
 
-QString quantityRefusal(const QString& text) {
-    return QStringLiteral("\"%1\" is not a quantity. Type a plain number, as in 1000 or 2.5.").arg(text.trimmed());
+}  // namespace
+
+std::optional<double> parseQuantity(const QString& text) {
+    const controls::TypedNumber typed = readQuantity(text);
+    if (typed.refused()) return std::nullopt;
+    return typed.value.isNull() ? 0.0 : typed.value.toDouble();
 }
+
+QString quantityRefusal(const QString& text) { return readQuantity(text).refusal; }
 
 std::optional<RangeRefusal> checkRange(const RangeValues& v) {
     const QString type = v.rangeType.trimmed().toUpper();

@@ -18,10 +18,11 @@
 
 namespace customers {
 
-// A quantity as typed: a plain number with an optional decimal part; empty text reads 0.
-// Nothing else is a quantity ("1,000", "abc", "5x").
+// A quantity as typed, read by the number reader as every number box reads it; empty text
+// reads 0. Refused: what the reader refuses ("12,50", "abc", "5x", more digits than a stored
+// number keeps) and a quantity past the whole numbers billing reads a range's end as.
 std::optional<double> parseQuantity(const QString& text);
-// The message refusing a text that is not a quantity.
+// The message refusing a text that parseQuantity refuses.
 QString quantityRefusal(const QString& text);
 
 // The values Save checks.

@@ -202,8 +202,8 @@ bool validate(common::lists::CodeEditor& e) {
     const auto near =
         rangesNear(hostAccount(e.listPane()), valueText(w->value(chargeText("OrderType"))), v.chargeCode.trimmed(), v.start, v.end, self);
     if (auto r = overlapRefusal(v.start, v.end, ship, near)) return refuse(e, *r);
-    w->setValue(chargeText("StartQty"), QString::number(v.start, 'g', 15));
-    w->setValue(chargeText("EndQty"), QString::number(v.end, 'g', 15));
+    w->setValue(chargeText("StartQty"), plainDecimalText(v.start));
+    w->setValue(chargeText("EndQty"), plainDecimalText(v.end));
     return true;
 }
 
@@ -243,13 +243,15 @@ common::lists::CodeTable rangeTable() {
     t.saveIsDefault = true;
     t.closeName = chargeText("cmdCancel");
     t.closeCaption = chargeText("Cancel");
-    t.inputs = {common::lists::textInput(chargeText("StartQty"), chargeText("Start Quanity:"), chargeText("StartQty"), 12),
-                common::lists::textInput(chargeText("EndQty"), chargeText("End Quanity:"), chargeText("EndQty"), 12),
+    // The quantity boxes take every character typed or pasted; Save's reader refuses what
+    // does not fit.
+    t.inputs = {common::lists::textInput(chargeText("StartQty"), chargeText("Start Quanity:"), chargeText("StartQty"), 0),
+                common::lists::textInput(chargeText("EndQty"), chargeText("End Quanity:"), chargeText("EndQty"), 0),
                 common::lists::numberInput(chargeText("Amount"), chargeText("Amount:"), chargeText("Amount"),
-                                   chargeText("$ ###,##0.00;;$0.00;$0.00"), chargeText("$ ###,##0.00")),
+                                           chargeText("$ ###,##0.00;;$0.00;$0.00"), chargeText("$ ###,##0.00")),
                 common::lists::checkInput(chargeText("chkMinimumAmount"), QString(), chargeText("MinimumAmount")),
-                common::lists::numberInput(chargeText("txtPAmount"), chargeText("Packaging:"), chargeText("pAmount"), chargeText("$ ###,##0.00"),
-                                   chargeText("$ ###,##0.00"))};
+                common::lists::numberInput(chargeText("txtPAmount"), chargeText("Packaging:"), chargeText("pAmount"),
+                                           chargeText("$ ###,##0.00"), chargeText("$ ###,##0.00"))};
     for (common::lists::EditorInput& i : t.inputs) {
         i.cleaned = false;
         i.maximum = 9999999;
@@ -261,7 +263,8 @@ common::lists::CodeTable rangeTable() {
     // The quantities are held as typed, so that Save reads them strictly; it writes them
     // back as numbers.
     for (data::FieldInfo& f : t.workingCopy)
-        if (f.name == QLatin1String("StartQty") || f.name == QLatin1String("EndQty")) f = controls::workField(f.name, data::ColType::Text, 20);
+        if (f.name == QLatin1String("StartQty") || f.name == QLatin1String("EndQty"))
+            f = controls::workField(f.name, data::ColType::LongText);
     t.failureClosesList = false;
     t.addFailureClosesList = false;
     t.hooks.openRows = openRanges;

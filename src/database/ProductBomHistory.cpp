@@ -2,6 +2,7 @@
 
 #include "platform/data/Recordset.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/Values.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -44,7 +45,7 @@ QString noun(const StoredBomLine& line) {
 QString yesNoText(bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); }
 
 QString quantityText(const QVariant& quantity) {
-    return quantity.isNull() ? QStringLiteral("none") : QString::number(quantity.toDouble(), 'g', 15);
+    return quantity.isNull() ? QStringLiteral("none") : plainDecimalText(quantity.toDouble());
 }
 
 // The compared values of a line, each as a label and its text.

@@ -78,10 +78,11 @@ void addProduct(data::Connection& c, const CustomerKey& key, const StockroomDict
 // The writes of one record; the counts grow with what was added.
 void importDictionaryRecord(data::Connection& c, const CustomerKey& key, const StockroomDictionaryRecord& r,
                             RefreshCounts& counts) {
+    const DictionaryValues v = deriveDictionaryValues(r);
+    if (!v.refusal.isEmpty()) throw RefusedRecord{v.refusal};
     // The stockroom's lock before any write: a delete of the stockroom either ends first (the
     // record then adds the stockroom again) or counts the stock the record puts there.
     database::lockStockrooms(c, key, {r.stockroom});
-    const DictionaryValues v = deriveDictionaryValues(r);
     const QVariantList productKey = key.values() << r.productId;
     const bool found = c.scalar(kFindProduct, productKey).isValid();
     if (!found) {

@@ -1,6 +1,7 @@
 #include "imports/StockroomDictionary.h"
 
 #include <cmath>
+#include <utility>
 
 namespace imports {
 namespace {
@@ -69,6 +70,9 @@ QString Bill_Type(const QString& stockroom) {
 
 DictionaryValues deriveDictionaryValues(const StockroomDictionaryRecord& r) {
     DictionaryValues v;
+    for (const auto& [name, text] : {std::pair{"quantity", &r.quantity}, std::pair{"break point", &r.breakPoint}})
+        if (text->contains(QChar(0)) && v.refusal.isEmpty())
+            v.refusal = QStringLiteral("the %1 holds a NUL character, which is no part of a number").arg(QLatin1String(name));
     const QString& code = r.stockroom;
     const QString first3 = code.left(3);
     v.billType = Bill_Type(code);

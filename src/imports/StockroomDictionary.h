@@ -49,6 +49,9 @@ struct DictionaryValues {
     // A new product takes the break point as written: false when the field is neither blank
     // nor a whole number, so the record cannot be added.
     bool breakPointIsNumber = true;
+    // Why the record cannot be read at all (a NUL character in a number field, which no
+    // reading of the number may skip); empty when it can.
+    QString refusal;
 };
 
 DictionaryValues deriveDictionaryValues(const StockroomDictionaryRecord& record);

@@ -60,8 +60,8 @@ public:
         setText(rate ? QString::number(rate->toDouble() * 100.0, 'f', 2) + QLatin1Char('%') : QString());
     }
     void commitToField() override {
-        QString typed = text().trimmed();
-        typed.remove(QLatin1Char('%'));
+        // The "%" and blanks around the number are no part of it; one inside it is refused.
+        const QString typed = controls::numberWithoutLiterals(text(), QStringLiteral("%"));
         if (typed.isEmpty()) {
             write(QVariant());
             return;

@@ -34,7 +34,9 @@ TEST(ChargeRangeRulesTest, QuantitiesAreReadStrictly) {
     EXPECT_EQ(customers::parseQuantity(QStringLiteral("")), 0.0);
     EXPECT_EQ(customers::parseQuantity(QStringLiteral(" 250 ")), 250.0);
     EXPECT_EQ(customers::parseQuantity(QStringLiteral("2.5")), 2.5);
-    for (const char* bad : {"1,000", "abc", "5x", "1.2.3", "--1"})
+    EXPECT_EQ(customers::parseQuantity(QStringLiteral("1,000")), 1000.0);  // as every number box reads it
+    EXPECT_EQ(customers::parseQuantity(QStringLiteral("0.00005")), 0.00005);
+    for (const char* bad : {"12,50", "abc", "5x", "1.2.3", "--1", "1e3"})
         EXPECT_FALSE(customers::parseQuantity(QString::fromLatin1(bad))) << bad;
 }
 
@@ -165,7 +167,7 @@ TEST_P(ChargeRangeTest, TheRangeEditorRefusesBadInputAndAnOverlapThenAddsAndRepo
             EXPECT_EQ(e->windowTitle(), QStringLiteral("Add Charges"));
             EXPECT_EQ(Session::instance().distCharge().DistChargeOrderType, database::sample::kPlainType);
             child<controls::DataCombo>(e, QStringLiteral("cRangeType"))->setBoundText(QStringLiteral("E"));
-            typeInto(e, QStringLiteral("StartQty"), QStringLiteral("1,000"));
+            typeInto(e, QStringLiteral("StartQty"), QStringLiteral("12,50"));
             typeInto(e, QStringLiteral("EndQty"), QStringLiteral("2000"));
             typeInto(e, QStringLiteral("Amount"), QStringLiteral("0.25"));
             click(e, QStringLiteral("cmdSave"));
@@ -182,7 +184,7 @@ TEST_P(ChargeRangeTest, TheRangeEditorRefusesBadInputAndAnOverlapThenAddsAndRepo
         EXPECT_DOUBLE_EQ(ranges->value(QStringLiteral("StartQty")).toDouble(), 10.5);
     });
     EXPECT_EQ(prompter().messages(),
-              QStringList({customers::quantityRefusal(QStringLiteral("1,000")), customers::quantityRefusal(QStringLiteral("abc")),
+              QStringList({customers::quantityRefusal(QStringLiteral("12,50")), customers::quantityRefusal(QStringLiteral("abc")),
                            QStringLiteral("StartQty already in use!")}));
     EXPECT_TRUE(rangeId("PO", "", 10.5).isValid());
     EXPECT_EQ(Session::instance().distCharge().DistChargeOrderType, QStringLiteral("."));
@@ -273,6 +275,65 @@ TEST_P(ChargeRangeTest, ARangeIsEditedInPlaceKeepingItsChargeCode) {
     EXPECT_EQ(prompter().messages(), QStringList({QStringLiteral("EndQty already in use!")}));
     EXPECT_EQ(data::MainConnection().scalar(QStringLiteral("SELECT \"EndQty\" FROM \"Distrib Charges\" WHERE \"AutoId\" = ?"),
                                             {rangeId("PO", "", 1)}).toDouble(), 12.0);
+}
+
+// Quantities too small for a plain number's usual text (0.00005 prints "5e-05" as a double)
+// show in plain decimal, and Save with nothing changed stores them unchanged.
+TEST_P(ChargeRangeTest, StoredQuantitiesOfTenThousandthsAreSavedAgainUnchanged) {
+    addRange(database::sample::kPlainType, "", 0.00005, 0.0001);
+    inAccountEditor([](QDialog* d) {
+        chooseOrderType(d, database::sample::kPlainType);
+        auto* ranges = child<controls::DataControl>(d, QStringLiteral("TDCharges"));
+        ASSERT_TRUE(ranges->find([](const data::Recordset& r) { return r.value(QStringLiteral("StartQty")).toDouble() == 0.00005; }, true));
+        ui::ModalRunner::setDriver(QStringLiteral("DistributionChargesEdit"), [](QDialog* e) {
+            EXPECT_EQ(child<QLineEdit>(e, QStringLiteral("StartQty"))->text(), QStringLiteral("0.00005"));
+            EXPECT_EQ(child<QLineEdit>(e, QStringLiteral("EndQty"))->text(), QStringLiteral("0.0001"));
+            click(e, QStringLiteral("cmdSave"));
+            EXPECT_FALSE(e->isVisible());
+        });
+        click(d, QStringLiteral("cmdEditCharge"));
+    });
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    const QVariant id = rangeId("PO", "", 0.00005);
+    ASSERT_TRUE(id.isValid());
+    EXPECT_EQ(
+        data::MainConnection().scalar(QStringLiteral("SELECT \"EndQty\" FROM \"Distrib Charges\" WHERE \"AutoId\" = ?"), {id}).toDouble(),
+        0.0001);
+}
+
+// A quantity box takes every digit pasted into it, and Save refuses what does not fit with a
+// message that names the whole text: more significant digits than a stored number shows again,
+// or an end past the whole numbers billing reads. Nothing is cut to fewer digits and saved.
+TEST_P(ChargeRangeTest, AQuantityThatDoesNotFitIsRefusedWholeNeverCut) {
+    const struct {
+        const char* end;
+        const char* message;
+    } cases[] = {
+        {"1234567890123456", "\"1234567890123456\" has more digits than a number here can keep (15 at most)."},
+        {"10000000000000000000", "The value must be between -9007199254740992 and 9007199254740992!"},
+    };
+    const auto count = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Distrib Charges\"")).toInt(); };
+    const int before = count();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        prompter().reset();
+        inAccountEditor([&c](QDialog* d) {
+            chooseOrderType(d, database::sample::kPlainType);
+            ui::ModalRunner::setDriver(QStringLiteral("DistributionChargesEdit"), [&c](QDialog* e) {
+                child<controls::DataCombo>(e, QStringLiteral("cRangeType"))->setBoundText(QStringLiteral("E"));
+                typeInto(e, QStringLiteral("StartQty"), QStringLiteral("101"));
+                auto* end = child<QLineEdit>(e, QStringLiteral("EndQty"));
+                EXPECT_EQ(enterNumber(end, QString::fromLatin1(c.end), NumberWay::Pasted), QString::fromLatin1(c.end));
+                typeInto(e, QStringLiteral("Amount"), QStringLiteral("0.10"));
+                click(e, QStringLiteral("cmdSave"));
+                EXPECT_TRUE(e->isVisible());
+                e->reject();
+            });
+            click(d, QStringLiteral("cmdAddCharge"));
+        });
+        EXPECT_EQ(prompter().messages(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(count(), before);
+    }
 }
 
 TEST_P(ChargeRangeTest, AContactNeedsATypeAndJoinsTheAccountsList) {

@@ -232,6 +232,39 @@ TEST_P(RefreshStockroomTest, MissingFileAndRefusedRecord) {
     EXPECT_TRUE(dictionaryThere());
 }
 
+// A NUL byte in a number field (the quantity or the break point, at its start or further on)
+// refuses the record with its line: nothing of it is stored, never as a quantity of 0 or a
+// break point of 1, and the record before it stays.
+TEST_P(RefreshStockroomTest, ANulInANumberFieldRefusesTheRecordWithItsLine) {
+    const struct {
+        const char* what;
+        const char* qty;
+        const char* breakPoint;
+        const char* field;
+    } cases[] = {{"a quantity that begins with NUL", "~00012", "000000010", "quantity"},
+                 {"a quantity with NUL further on", "0001~2", "000000010", "quantity"},
+                 {"a break point that begins with NUL", "000012", "~00000010", "break point"},
+                 {"a break point with NUL further on", "000012", "0000~0010", "break point"}};
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString bad = QStringLiteral("BAD-%1").arg(++n);
+        stampShift_ = n;
+        const auto nul = [](const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('~'), QChar(0)); };
+        writeDictionary({stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("GOOD"), QStringLiteral("L"),
+                                                 QStringLiteral("000003"), QStringLiteral("x")),
+                         stockroomDictionaryLine(QStringLiteral("QUIB"), bad, QStringLiteral("L"), nul(k.qty), QStringLiteral("x"),
+                                                 nul(k.breakPoint))});
+        const RefreshResult r = run();
+        EXPECT_EQ(r.outcome, RefreshOutcome::Failed);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Line 2: the %1 holds a NUL character").arg(QLatin1String(k.field))))
+            << r.message.toStdString();
+        EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("GOOD"), QStringLiteral("QUIB"), QStringLiteral("L")).toInt(), 3);
+        EXPECT_FALSE(product(QStringLiteral("ProductIdentifier"), bad).isValid());
+        EXPECT_FALSE(placeQty(kRefreshKey, bad, QStringLiteral("QUIB"), QStringLiteral("L")).isValid());
+    }
+}
+
 // Lines ending in a lone CR, blank lines between them, and a second run within the same
 // second: both runs complete, each with backup tables of its own.
 TEST_P(RefreshStockroomTest, LoneCrBlankLinesAndTwoRunsInOneSecond) {

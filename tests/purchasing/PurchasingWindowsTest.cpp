@@ -12,6 +12,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/settings/IniFile.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "purchasing/POReportView.h"
@@ -379,6 +380,37 @@ TEST_P(PurchasingWindowsTest, EveryNumberBoxRefusesOrStoresExactly) {
     });
     pressNav(editor->get(), "datWorkingPurchaseDetail", controls::NavButton::Add);
     for (const char* box : {"txtOrderQty", "txtCost"}) EXPECT_TRUE(lineBoxes.contains(QLatin1String(box))) << box;
+}
+
+// A "%" and blanks around a typed tax are no part of it; a "%" or a blank inside it is refused
+// with the box's message, however the text arrives, and never joins the digits around it.
+TEST_P(PurchasingWindowsTest, APercentSignInsideTheTaxIsRefused) {
+    auto editor = openEditor(QStringLiteral("A"));
+    auto* tax = child<QLineEdit>(editor->get(), QStringLiteral("txtTax"));
+    auto* header = child<controls::DataControl>(editor->get(), QStringLiteral("datPurchaseHeader"));
+    const struct {
+        const char* typed;
+        const char* refusal;  // empty: taken
+        const char* rate;
+    } cases[] = {{"1%2", "\"1%2\" is not a number.", ""},
+                 {"1 2%", "\"1 2\" is not a number.", ""},
+                 {" 12.5 % ", "", "0.1250"},
+                 {"%7", "", "0.0700"}};
+    for (const auto& c : cases)
+        for (const NumberWay way : numberWays()) {
+            SCOPED_TRACE(std::string(c.typed) + " " + wayName(way));
+            prompter().reset();
+            header->setValue(QStringLiteral("Tax"), QVariant());
+            enterNumber(tax, QString::fromLatin1(c.typed), way);
+            const QVariant stored = header->value(QStringLiteral("Tax"));
+            if (*c.refusal) {
+                EXPECT_EQ(prompter().messages(), QStringList{QString::fromLatin1(c.refusal)});
+                EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
+            } else {
+                EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+                EXPECT_EQ(moneyOfValue(stored).toString(), QLatin1String(c.rate));
+            }
+        }
 }
 
 // Enter in the line editor saves the line; the lines grid heads its columns with captions

@@ -11,6 +11,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
+#include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
@@ -140,7 +141,7 @@ void ShippingInfoEdit::takeWorkingSet(core::OrderWorkingSet& set, const OrderDia
 void ShippingInfoEdit::loadCurrentBox() {
     const Recordset& boxes = set_->boxes();
     if (boxes.isEmpty() || boxes.bof() || boxes.eof()) return;
-    auto text = [&boxes](const char* field) { return boxes.value(QString::fromLatin1(field)).toString().trimmed(); };
+    auto text = [&boxes](const char* field) { return valueText(boxes.value(QString::fromLatin1(field))).trimmed(); };
     txtQty_->setText(text("Qty"));
     select(cboAccount_, boxes.value(QStringLiteral("AccountNumber")));
     txtCharge_->setText(moneyText(boxes.value(QStringLiteral("ShipCharge"))));

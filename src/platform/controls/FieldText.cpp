@@ -62,6 +62,41 @@ TypedNumber notANumber(const QString& typed) {
         QStringLiteral("\"%1\" is not a valid number. A comma may only separate groups of three digits, as in 1,234.56.").arg(typed));
 }
 
+QString rangeRefusal(const std::pair<double, double>& range) {
+    return QStringLiteral("The value must be between %1 and %2!").arg(qlonglong(range.first)).arg(qlonglong(range.second));
+}
+
+// A whole number read from its digits ("-12", "1,500.00" without its commas), never through a
+// double: "1.0000000000000001" is no whole number and 9007199254740993 lies outside the range,
+// however a double would round them.
+TypedNumber wholeNumberOf(const QString& digits, const QString& typed, const std::pair<double, double>& range) {
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const QStringView fraction = point < 0 ? QStringView() : QStringView(digits).mid(point + 1);
+    if (std::any_of(fraction.begin(), fraction.end(), [](QChar c) { return c != QLatin1Char('0'); }))
+        return refusedNumber(QStringLiteral("\"%1\" is not a whole number.").arg(typed));
+    QString whole = point < 0 ? digits : digits.left(point);
+    if (whole.startsWith(QLatin1Char('+'))) whole.remove(0, 1);
+    bool ok = true;
+    const qlonglong n = whole.isEmpty() || whole == QLatin1String("-") ? 0 : whole.toLongLong(&ok);
+    if (!ok || n < qlonglong(range.first) || n > qlonglong(range.second)) return refusedNumber(rangeRefusal(range));
+    return {QVariant::fromValue<qlonglong>(n), QString()};
+}
+
+// Whether a double shows again as the digits typed for it: at most 15 significant digits, as
+// a stored number is shown (plainDecimalText), so that saving it unchanged stores it unchanged.
+bool keepsEveryDigit(const QString& digits, double d) {
+    QString typed = digits;
+    if (typed.startsWith(QLatin1Char('+')) || typed.startsWith(QLatin1Char('-'))) typed.remove(0, 1);
+    if (typed.contains(QLatin1Char('.'))) {
+        while (typed.endsWith(QLatin1Char('0'))) typed.chop(1);
+        if (typed.endsWith(QLatin1Char('.'))) typed.chop(1);
+    }
+    while (typed.size() > 1 && typed.startsWith(QLatin1Char('0')) && typed.at(1) != QLatin1Char('.')) typed.remove(0, 1);
+    if (typed.startsWith(QLatin1Char('.'))) typed.prepend(QLatin1Char('0'));
+    if (typed.isEmpty()) typed = QStringLiteral("0");
+    return plainDecimalText(std::fabs(d)) == typed;
+}
+
 }  // namespace
 
 TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decimals) {
@@ -93,18 +128,17 @@ TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decima
         return {QVariant::fromValue(*m), QString()};
     }
     // A whole-number column takes whole numbers within its range: never rounded or wrapped.
-    if (const std::optional<std::pair<double, double>> range = wholeNumberRange(type)) {
-        if (d != std::trunc(d)) return refusedNumber(QStringLiteral("\"%1\" is not a whole number.").arg(t));
-        if (const std::optional<QString> refusal = wholeNumberRangeRefusal(d, type)) return refusedNumber(*refusal);
-        return {QVariant::fromValue<qlonglong>(static_cast<qlonglong>(d)), QString()};
-    }
+    if (const std::optional<std::pair<double, double>> range = wholeNumberRange(type)) return wholeNumberOf(*ungrouped, t, *range);
+    // Any other number keeps every digit typed, or is refused: never read as a nearby number.
+    if (!keepsEveryDigit(*ungrouped, d))
+        return refusedNumber(QStringLiteral("\"%1\" has more digits than a number here can keep (15 at most).").arg(t));
     return {QVariant(d), QString()};
 }
 
 std::optional<QString> wholeNumberRangeRefusal(double value, data::ColType type) {
     const std::optional<std::pair<double, double>> range = wholeNumberRange(type);
     if (!range || (value >= range->first && value <= range->second)) return std::nullopt;
-    return QStringLiteral("The value must be between %1 and %2!").arg(qlonglong(range->first)).arg(qlonglong(range->second));
+    return rangeRefusal(*range);
 }
 
 QString numberWithoutLiterals(const QString& text, const QString& literals) {

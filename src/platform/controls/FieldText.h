@@ -20,9 +20,10 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field);
 // it. `value` is Null for a blank text and otherwise the number itself: a whole number
 // (qlonglong) for the whole-number kinds, Money for money, a double for the rest. `refusal` is the message that refuses the text, empty
 // when it is taken: a comma that does not separate groups of three digits, an exponent
-// ("1e3"), a text that is no finite number, a fraction or a value outside the column's range for a whole-number kind,
-// more decimals than money keeps (or than `decimals`, when not negative). Nothing is ever
-// rounded, wrapped or read as 0.
+// ("1e3"), a text that is no finite number, a fraction or a value outside the column's range for a whole-number kind
+// (read from the digits, so "1.0000000000000001" is no whole number), more decimals than
+// money keeps (or than `decimals`, when not negative), more significant digits than a stored
+// number shows again (15) for the other kinds. Nothing is ever rounded, wrapped or read as 0.
 struct TypedNumber {
     QVariant value;
     QString refusal;

@@ -9,6 +9,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 #include "platform/types/StorableText.h"
+#include "platform/types/Values.h"
 
 #include <sys/stat.h>
 #include <QAtomicInt>
@@ -622,7 +623,13 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
             if (v.typeId() == QMetaType::QString) {
                 if (auto m = Money::parse(v.toString())) return QVariant::fromValue(*m);
             }
-            return QVariant::fromValue(Money::fromDouble(v.toDouble()));
+            // A stored value that is no amount ('', 'abc', PostgreSQL's 'Infinity', bytes) is
+            // never read as $0.00.
+            bool number = false;
+            const double d = v.toDouble(&number);
+            if (!number || v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+                throw ConversionError(QStringLiteral("The stored amount \"%1\" is not a number.").arg(v.toString()));
+            return QVariant::fromValue(Money::fromDouble(d));
         }
         case ColType::Bool:
             if (isNull) return nullOf(QMetaType::fromType<bool>());

@@ -4,6 +4,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
+#include "platform/types/Values.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -78,7 +79,8 @@ std::optional<Money> plainMoney(QStringView t) {
 QVariant decimalValue(const QString& text) {
     if (const auto m = plainMoney(text)) return QVariant::fromValue(*m);
     if (const auto m = Money::parse(text)) return QVariant::fromValue(*m);
-    throw DbError(ErrorKind::NumericOverflow, QStringLiteral("The database computed %1, which is no amount.").arg(text.left(40)));
+    // 'Infinity', 'NaN' or a number past an amount's range: never read as 0.
+    throw ConversionError(QStringLiteral("The database computed \"%1\", which is no amount.").arg(text.left(40)));
 }
 
 std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>& types, const QVector<bool>& asStored,

@@ -100,7 +100,7 @@ inline QVariant wholeNumberOfColumn(qlonglong x) { return x == qlonglong(int(x))
 // A NUMERIC that a statement computes on PostgreSQL, from its exact text ("1278.1950",
 // "-2.5000000000000000", "12"): an amount on every row, whatever its places, as a value of
 // the money kind (more than four places rounded half to even, as money rounds). Text that is
-// no amount (beyond Money's range, "NaN", "Infinity") fails the read, naming it.
+// no amount (beyond Money's range, "NaN", "Infinity") throws ConversionError naming it.
 QVariant decimalValue(const QString& text);
 
 // "YYYY-MM-DD" at the start of a text as a date (an invalid date when it is not one).

@@ -4,6 +4,7 @@
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/types/MoneyValue.h"
+#include "platform/types/Values.h"
 
 #include <QHash>
 #include <QLocale>
@@ -106,7 +107,7 @@ QString displayText(const QVariant& v, const QString& format) {
     case QMetaType::QDate: return types::mdy(v.toDate());
     case QMetaType::QDateTime: return types::general(v.toDateTime());
     case QMetaType::Double:
-    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Float: return plainDecimalText(v.toDouble());
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default: return v.toString();
     }

@@ -36,11 +36,6 @@ bool isTextType(int id) {
     return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
 }
 
-QString doubleText(double d) {
-    if (d == 0.0) return QStringLiteral("0");  // no "-0"
-    return QString::number(d, 'g', 15);
-}
-
 QString moneyText(const Money& m) {
     QString s = m.toString();
     while (s.endsWith(QLatin1Char('0'))) s.chop(1);
@@ -100,6 +95,27 @@ std::optional<QString> withoutThousandsSeparators(const QString& text) {
     return m.captured(1) + m.captured(2).remove(QLatin1Char(',')) + m.captured(3);
 }
 
+QString plainDecimalText(double d) {
+    if (d == 0.0) return QStringLiteral("0");  // no "-0"
+    if (!std::isfinite(d)) return QString::number(d);
+    // The 15 significant digits SQLite prints ("1.23450000000000e-05"), without the zeros
+    // after the last digit that counts, written out around the point.
+    const QString e = QString::number(std::fabs(d), 'e', 14);
+    const qsizetype at = e.indexOf(QLatin1Char('e'));
+    const int exponent = e.mid(at + 1).toInt();
+    QString digits = e.left(at).remove(QLatin1Char('.'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+    QString text;
+    if (exponent < 0) {
+        text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else if (exponent + 1 >= digits.size()) {
+        text = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    } else {
+        text = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    }
+    return d < 0 ? QLatin1Char('-') + text : text;
+}
+
 QString trimBlanks(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -132,7 +148,7 @@ QString valueText(const QVariant& value) {
     default:
         break;
     }
-    if (isDecimalType(id)) return doubleText(value.toDouble());
+    if (isDecimalType(id)) return plainDecimalText(value.toDouble());
     if (id == QMetaType::ULongLong || id == QMetaType::ULong) return QString::number(value.toULongLong());
     if (isWholeNumberType(id)) return QString::number(value.toLongLong());
     if (value.metaType() == QMetaType::fromType<Money>()) return moneyText(value.value<Money>());

@@ -29,10 +29,15 @@ bool IsNullValue(const QVariant& value);
 // Empty: the invalid QVariant.
 bool IsEmptyValue(const QVariant& value);
 
-// The text of a value: text as it is, whole and decimal numbers in the C locale's digits
-// (up to 15 significant digits), Money without trailing zeros, dates "MM/DD/YYYY", date and
+// The text of a value: text as it is, whole numbers in the C locale's digits, decimal
+// numbers as plainDecimalText writes them, Money without trailing zeros, dates "MM/DD/YYYY", date and
 // time as the general date, Booleans "True"/"False"; Null and Empty give the empty text.
 QString valueText(const QVariant& value);
+// A decimal number in plain decimal, never with an exponent: its 15 significant digits, as
+// SQLite prints a number, without trailing zeros ("0.0001", "0.00005", "1000000000000000",
+// "-2.5"), so that the text read back is the number shown. Zero is "0"; a number that is not
+// finite as Qt writes it.
+QString plainDecimalText(double d);
 // A typed number without its thousands separators: "1,234.56" gives "1234.56". A comma is a
 // separator only between groups of three digits of the whole part whose first group does not
 // start with 0; any other comma ("12,50", "1,2", "1,234,5", "1.2,3", "0,125") makes the text

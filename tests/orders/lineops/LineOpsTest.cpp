@@ -571,6 +571,38 @@ TEST_P(LineOpsTest, TheBoxEditorSavesATypedNumberExactlyOrRefusesIt) {
             }
 }
 
+// A stored weight too small for a plain number's usual text (0.0001, which prints "1e-04"
+// as a double): the box shows it in plain decimal, and Save with nothing changed stores it
+// unchanged.
+TEST_P(LineOpsTest, AStoredWeightOfATenThousandthIsSavedAgainUnchanged) {
+    addCourierAndAccount();
+    data::Connection& c = data::MainConnection();
+    const QString weightSql = QStringLiteral("SELECT \"Weight\" FROM \"Order Shipping Detail\" WHERE \"OrderId\" = ? AND \"BoxId\" = 1");
+    ASSERT_EQ(c.exec(QStringLiteral("UPDATE \"Order Shipping Detail\" SET \"Weight\" = ?, \"Courier\" = 'FDX', \"AccountNumber\" = "
+                                    "'ACC-1' WHERE \"OrderId\" = ? AND \"BoxId\" = 1"),
+                     {0.0001, storedOrderId()})
+                  .rowsAffected,
+              1);
+    set = OrderWorkingSet::open(kModeEdit, orderKey(), storedOrderId());
+    set->boxes().moveFirst();
+    ASSERT_EQ(set->boxes().value("BoxId").toInt(), 1);
+    const std::unique_ptr<ShippingInfoEdit> w = openBoxEditor(kModeEdit);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(testsupport::child<QLineEdit>(w.get(), "txtWeight")->text(), "0.0001");
+    testsupport::click(w.get(), "cmdSave");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(set->boxes().value("Weight").toDouble(), 0.0001);
+    OrderWriteContext context;
+    context.userId = "CLERK";
+    context.storedOrdTyp = set->header().value("OrdTyp").toString();
+    {
+        data::Transaction t(c);
+        WriteOrder(*set, context, c);
+        t.commit();
+    }
+    EXPECT_EQ(c.scalar(weightSql, {storedOrderId()}).toDouble(), 0.0001);
+}
+
 // Through the order's writes: the status rows reach the history viewer, a removed stored
 // line goes with its BOM rows, a new box is stored under its number; all or nothing.
 TEST_P(LineOpsTest, SavedChangesShowInTheHistoryAndARemovedLineIsDeleted) {

@@ -7,6 +7,7 @@
 #include "platform/controls/FieldText.h"
 #include "platform/controls/WorkField.h"
 #include "platform/types/Money.h"
+#include "platform/types/Values.h"
 
 #include <gtest/gtest.h>
 #include <QWidget>
@@ -125,6 +126,65 @@ TEST(FieldText, BoxesAndGridsShowAnAmountRoundedAsMoneyRounds) {
     typed->setDisplayFormat(QStringLiteral("$#,##0.00"));
     typed->setValue(13.715);
     EXPECT_EQ(typed->text(), QStringLiteral("$13.72"));
+}
+
+// A stored number's text is plain decimal, its 15 significant digits as SQLite prints them,
+// and the reader takes that text back as the same number: saving it unchanged stores it
+// unchanged.
+TEST(FieldText, AStoredNumberShowsInPlainDecimalAndReadsBackAsItself) {
+    const struct {
+        double stored;
+        const char* shown;
+    } cases[] = {{0.0001, "0.0001"},
+                 {0.00005, "0.00005"},
+                 {-0.00005, "-0.00005"},
+                 {1e-10, "0.0000000001"},
+                 {1e15, "1000000000000000"},
+                 {1e20, "100000000000000000000"},
+                 {123456789012345678.0, "123456789012346000"},
+                 {2.5, "2.5"},
+                 {0.1 + 0.2, "0.3"},
+                 {-0.0, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString shown = valueText(QVariant(c.stored));
+        EXPECT_EQ(shown, QLatin1String(c.shown));
+        const TypedNumber read = readTypedNumber(shown, data::ColType::Double);
+        ASSERT_FALSE(read.refused()) << read.refusal.toStdString();
+        EXPECT_EQ(valueText(read.value), shown);
+    }
+}
+
+// The reader reads every digit typed or refuses the text: no double rounds a typed number into
+// another one, whatever the column's kind.
+TEST(FieldText, TheReaderRefusesDigitsItCannotKeep) {
+    const struct {
+        const char* typed;
+        data::ColType type;
+        const char* refusal;  // empty: taken as `taken`
+        const char* taken;
+    } cases[] = {
+        {"1.0000000000000001", data::ColType::Int32, "\"1.0000000000000001\" is not a whole number.", ""},
+        {"1.0000000000000001", data::ColType::Int64, "\"1.0000000000000001\" is not a whole number.", ""},
+        {"9007199254740993", data::ColType::Int64, "The value must be between -9007199254740992 and 9007199254740992!", ""},
+        {"99999999999999999999", data::ColType::Int64, "The value must be between -9007199254740992 and 9007199254740992!", ""},
+        {"9007199254740992", data::ColType::Int64, "", "9007199254740992"},
+        {"-12.000", data::ColType::Int16, "", "-12"},
+        {"+7", data::ColType::Int32, "", "7"},
+        {"1234567890123456", data::ColType::Double, "\"1234567890123456\" has more digits than a number here can keep (15 at most).", ""},
+        {"0.30000000000000004", data::ColType::Double, "\"0.30000000000000004\" has more digits than a number here can keep (15 at most).",
+         ""},
+        {"123456789012345", data::ColType::Double, "", "123456789012345"},
+        {"1,000,000,000,000,000", data::ColType::Double, "", "1000000000000000"},
+        {"-000.50", data::ColType::Double, "", "-0.5"},
+        {".5", data::ColType::Double, "", "0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " as kind " + std::to_string(int(c.type)));
+        const TypedNumber read = readTypedNumber(QString::fromLatin1(c.typed), c.type);
+        EXPECT_EQ(read.refusal, QLatin1String(c.refusal));
+        if (!*c.refusal) EXPECT_EQ(valueText(read.value), QLatin1String(c.taken));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/data/Schema.h"
 #include "platform/types/Money.h"
 #include "platform/types/MoneyValue.h"
+#include "platform/types/Values.h"
 #include "support/DbFixture.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,44 @@ TEST_P(MoneyReadsTest, ASumOfMoneyIsReadAsItsAmount) {
     EXPECT_EQ(big.valueAt(0, 0).value<Money>().toString().toStdString(), "12345678901003.1650");
     EXPECT_EQ(big.valueAt(0, 1).toLongLong(), 1);
     EXPECT_EQ(big.valueAt(0, 2).toLongLong(), 1) << "a whole decimal reads as a whole number";
+}
+
+// A stored value that is no number where money is read is an error that names it, never
+// $0.00: a text in a SQLite money column (also empty), and on PostgreSQL a decimal that is no
+// finite number (a money column cannot hold one).
+TEST_P(MoneyReadsTest, AStoredValueThatIsNoNumberIsAnErrorNamingIt) {
+    Connection& c = MainConnection();
+    QList<std::pair<QString, QString>> reads;  // the statement, and the value it must name
+    if (c.engine() == Engine::SQLite) {
+        for (const char* stored : {"abc", ""}) {
+            const int row = int(reads.size()) + 1;
+            c.exec(QStringLiteral("INSERT INTO \"FixtureMoneyPrices\" (\"RowNo\", \"Amount\") VALUES (%1, '%2')")
+                       .arg(row)
+                       .arg(QLatin1String(stored)));
+            reads.append(
+                {QStringLiteral("SELECT \"Amount\" FROM \"FixtureMoneyPrices\" WHERE \"RowNo\" = %1").arg(row), QLatin1String(stored)});
+        }
+    } else {
+        for (const char* stored : {"Infinity", "-Infinity", "NaN"})
+            reads.append({QStringLiteral("SELECT CAST('%1' AS NUMERIC) AS \"Amount\"").arg(QLatin1String(stored)), QLatin1String(stored)});
+    }
+    for (const auto& [sql, stored] : reads) {
+        SCOPED_TRACE(sql.toStdString());
+        const std::pair<const char*, std::function<QVariant()>> ways[] = {
+            {"whole", [&] { return c.select(sql, {}, QString(), true).valueAt(0, 0); }},
+            {"in stages", [&] { return c.selectStaged(sql, {}, 1).valueAt(0, 0); }},
+            {"one value", [&] { return c.scalar(sql); }},
+        };
+        for (const auto& [how, read] : ways) {
+            SCOPED_TRACE(how);
+            try {
+                const QVariant v = read();
+                ADD_FAILURE() << "read as " << v.typeName() << " " << valueText(v).toStdString();
+            } catch (const ConversionError& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1Char('"') + stored + QLatin1Char('"'))) << e.what();
+            }
+        }
+    }
 }
 
 // The connection of process locks reads no table: taking, asking after and letting go of a

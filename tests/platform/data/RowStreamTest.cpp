@@ -95,7 +95,8 @@ TEST_P(RowStreamTest, EveryStoredValueReadsAsTheDriverReadsIt) {
     // Texts repeated, growing and shrinking by one character, with a byte-order mark, with
     // letters outside ASCII and a NUL inside, empty and Null; money as real, whole and text;
     // dates valid, impossible, followed by a digit, with a time, as text; values of every
-    // storage class in one untyped column.
+    // storage class in one untyped column (read as every kind but money, which refuses a text
+    // that is no amount: the money column is read twice instead).
     const QStringList rows = {
         "1, 1, 'first', 1.5, '2004-01-01', X'01', 'first'",
         "2, 2, 'abc', 12.5, '2004-01-31', X'0102', 5",
@@ -118,7 +119,7 @@ TEST_P(RowStreamTest, EveryStoredValueReadsAsTheDriverReadsIt) {
     };
     for (const QString& r : rows) c.exec(QStringLiteral("INSERT INTO \"Mixed Rows\" VALUES (%1)").arg(r));
     const QString sql = QStringLiteral(
-        "SELECT \"N\", \"T\", \"M\", \"D\", \"B\", \"X\", \"X\", \"X\", \"X\", \"X\", \"X\", \"X\", \"D\", \"T\" "
+        "SELECT \"N\", \"T\", \"M\", \"D\", \"B\", \"X\", \"X\", \"X\", \"X\", \"M\", \"X\", \"X\", \"D\", \"T\" "
         "FROM \"Mixed Rows\" ORDER BY \"Seq\"");
     const QVector<ColType> kinds = {ColType::Int32,  ColType::Text,     ColType::Money,  ColType::Date,  ColType::Blob,
                                     ColType::Text,   ColType::Double,   ColType::Int64,  ColType::Bool,  ColType::Money,
