@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -130,11 +131,13 @@ public:
     // astrayText().
     void finishLogs() {
         for (DlLogFile* log : {&processed_, &exceptions_})
-            if (const int first = log->firstLine(), last = log->lastLine(); !log->finish())
+            if (const int first = log->firstLine(), last = log->lastLine(); !log->finish()) {
                 unconfirmed_ << QStringLiteral(
                                     "'%1' may lack the records of %2 that were written to it in this run: the disk did not "
                                     "confirm them (%3).")
                                     .arg(dlShown(log->path()), dlLineRange(first, last), log->failure().reason());
+                noteFailure(log->failure().error);
+            }
     }
     bool stopped() const { return stopped_; }
     // The caller asked to stop (the clerk's Cancel) after an order that went where it belongs.
@@ -163,6 +166,8 @@ public:
     int takenUpAt() const { return takenUpAt_; }
     // What the processed and exception files were given of the orders read before a cut.
     const QStringList& given() const { return given_; }
+    // A file refused records for want of room on its disk.
+    bool diskFull() const { return diskFull_; }
     // Each file that lacks records it should hold, and which.
     QString astrayText() const {
         QString text;
@@ -176,6 +181,10 @@ private:
             if (!lastUnread_ || !r.sameOrder(*lastUnread_)) ++unreadOrders_;
             lastUnread_ = r;
         }
+    }
+
+    void noteFailure(int error) {
+        if (error == ENOSPC || error == EDQUOT) diskFull_ = true;
     }
 
     const DlLogFile& logOf(DlOutcome::Kind kind) const { return kind == DlOutcome::Added ? processed_ : exceptions_; }
@@ -216,10 +225,8 @@ private:
         if (outcome.kind == DlOutcome::Lost) {
             // Nothing of it is recorded: the next run reads it again.
             endedAt_ = first;
-            run_.unreadable << QStringLiteral(
-                                   "The import stopped at %1 of the order file '%2': %3\nThat order and the ones after it wait "
-                                   "for the next run.")
-                                   .arg(dlLineRange(first, last), name_, outcome.text);
+            run_.unreadable
+                << QStringLiteral("The import stopped at %1 of the order file '%2': %3").arg(dlLineRange(first, last), name_, outcome.text);
             return false;
         }
         ++run_.found;
@@ -246,6 +253,7 @@ private:
                                  outcome.kind == DlOutcome::Added ? QStringLiteral("was added") : QStringLiteral("was not added"),
                                  log.failure().reason()) +
                         dlPartLeft(log.path(), log.failure());
+        noteFailure(log.failure().error);
         // A file that refused a write refuses the next: the run stops with the records not
         // yet read, rather than spread them over more places.
         return false;
@@ -288,8 +296,8 @@ private:
         if (!there || !done.bytes.startsWith(*there)) {
             logsAsRecorded_ = false;
             run_.unreadable << QStringLiteral(
-                                   "'%1' does not hold after its first %2 bytes what a run that was cut off wrote there: check "
-                                   "that it holds the records of %3 of '%4', orders that %5 before the cut.")
+                                   "'%1' does not hold after its first %2 bytes what a run that ended early wrote there: check "
+                                   "that it holds the records of %3 of '%4', orders that %5 before that run ended.")
                                    .arg(dlShown(log.path()))
                                    .arg(from)
                                    .arg(done.linesAfter(0), name_, what);
@@ -298,12 +306,14 @@ private:
         if (there->size() == done.bytes.size()) return true;
         const QString lines = done.linesAfter(there->size());
         if (!log.append(done.bytes.mid(there->size()), done.orders.at(done.firstAfter(there->size())).first, done.orders.last().last)) {
-            lacking_ << QStringLiteral("'%1' lacks the records of %2, orders that %3 before a cut (%4).")
+            lacking_ << QStringLiteral("'%1' lacks the records of %2, orders that %3 before an earlier run ended (%4).")
                                 .arg(dlShown(log.path()), lines, what, log.failure().reason()) +
                             dlPartLeft(log.path(), log.failure());
+            noteFailure(log.failure().error);
             return false;
         }
-        given_ << QStringLiteral("'%1' was given the records of %2, which the cut had kept from it").arg(dlShown(log.path()), lines);
+        given_ << QStringLiteral("'%1' was given the records of %2, which the run that ended early had not written there")
+                      .arg(dlShown(log.path()), lines);
         return true;
     }
 
@@ -337,6 +347,7 @@ private:
     bool logsAsRecorded_ = true;  // the processed and exception files hold what the reading says
     bool started_ = false;
     bool taken_ = false;
+    bool diskFull_ = false;
 };
 
 // Renames a reading file whose row is closed, every record of it imported, but that cannot be
@@ -476,8 +487,11 @@ void dlLeaveOpen(DlRun& ctx, const DlFileRun& file, const QString& name, const Q
     if (file.recordsAstray())
         run.unreadable << QStringLiteral(
                               "Not every record of the order file '%1' could be written where it belongs:%2\nThe file waits as "
-                              "'%3', and the next run writes them there and imports what is left of it for %4.")
-                              .arg(dlShown(ctx.dir.filePath(name)), file.astrayText(), waitsIn, progress.key().display());
+                              "'%3'. %4, then run the import again: it writes them there and imports what is left of it for %5, "
+                              "adding no order twice.")
+                              .arg(dlShown(ctx.dir.filePath(name)), file.astrayText(), waitsIn,
+                                   file.diskFull() ? QStringLiteral("Make room on that disk") : QStringLiteral("Put right what is named"),
+                                   progress.key().display());
     run.leftForNextRun = true;
     dlPoint("stopped");
 }

@@ -123,6 +123,11 @@ QStringList distanceLearningNamesNotUtf8(const QString& folder);
 // `unreadable`), for a run that finds no order file.
 QStringList distanceLearningReadingsGone(const QString& folder, const CustomerKey& key, data::Connection& c);
 
+// What every run says of the files kept aside in the folder's processed folder (as a run names
+// them in `unreadable`), for a run that finds no order file; a reading an earlier build kept aside
+// is closed there, as a run closes it.
+QStringList distanceLearningKeptFiles(const QString& folder, const CustomerKey& key, data::Connection& c);
+
 // The whole import as the main window runs it: the question, the progress with Cancel and
 // the summary.
 void ImportDistanceLearningOrders();

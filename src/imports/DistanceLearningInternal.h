@@ -121,8 +121,9 @@ struct DlRunState {
 };
 
 // What became of one order: added, not added (nothing of it stays), not known, when the answer
-// to its commit was lost and the server could not be asked; lost, when the database could not
-// be reached or could not record the order's refusal, so that nothing of it is recorded; or
+// to its commit was lost and the server could not be asked; lost, when a state of the database
+// that passes (DbError::isDatabaseState: away, a lock wait or deadlock, its disk full, read-only)
+// ended it or the order's refusal could not be recorded, so that nothing of it is recorded; or
 // taken: another run moved the file's reading on meanwhile, and this one stops reading the file.
 // An order not known or lost ends the run before it: its reading stays open, and the run that
 // takes it up finds it stored or not by what the database holds.
@@ -134,7 +135,7 @@ struct DlOutcome {
         Lost,
         Taken
     } kind = Added;
-    QString text;        // for the summary: where and why; empty when added
+    QString text;        // for the summary: where and why (and, when lost, what the clerk and the next run do); empty when added
     bool logged = true;  // its records reached the file of its kind (added or not added)
 };
 
@@ -269,5 +270,9 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
 
 // What every run says of a reading file that no run takes up again, until it is removed.
 QString dlKeptText(const OrderFileLeftover& left);
+// What the run says of each file kept aside among `leftovers`: the first run that meets one an
+// earlier build kept aside with its reading's row left open closes that row and names the lines
+// it did not import and their customer; every run names the file until it is removed.
+QStringList dlKeptTexts(DlRun& ctx, const QList<OrderFileLeftover>& leftovers);
 
 }  // namespace imports

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTime>
 #include <optional>
 
@@ -148,9 +149,31 @@ QByteArray dlLogText(const QList<DlRecord>& records) {
 
 namespace {
 
-// Whether `e` says that the database could not be reached, rather than that it refused the order.
-bool dlDatabaseLost(const data::DbError& e) {
-    return e.kind() == data::ErrorKind::ConnectionLost || e.kind() == data::ErrorKind::Unreachable;
+// What ended the run at an order for a state of the database that passes (`e`), what the clerk
+// does and what the next run does then.
+QString dlDatabaseStateText(const data::DbError& e) {
+    QString once;
+    switch (e.kind()) {
+        case data::ErrorKind::DiskFull:
+            once = QStringLiteral("Once room is made on the database's disk, run the import again");
+            break;
+        case data::ErrorKind::ReadOnlyDatabase:
+            once = QStringLiteral("Once the database takes changes again, run the import again");
+            break;
+        case data::ErrorKind::PermissionDenied:
+            once = QStringLiteral("Once this user may do it, run the import again");
+            break;
+        case data::ErrorKind::Unreachable:
+        case data::ErrorKind::ConnectionLost:
+            once = QStringLiteral("Once the database can be reached, run the import again");
+            break;
+        default:
+            once = QStringLiteral("Run the import again");
+            break;
+    }
+    // The cause alone: the orders before this one were saved.
+    return e.cause() + QLatin1Char(' ') + once +
+           QStringLiteral(": it imports that order and the ones after it, which wait for it, and adds none of them twice.");
 }
 
 }  // namespace
@@ -219,7 +242,9 @@ DlOutcome dlImportOrder(const QList<DlRecord>& records, int ordinal, DlRunState&
                         .arg(atLine)
                         .arg(dlRequester(first)),
                     true};
-        if (dlDatabaseLost(e)) return {DlOutcome::Lost, e.description(), true};
+        // A state that passes ends the run before the order; only a refusal that running again
+        // cannot change sends it to the exception file.
+        if (e.isDatabaseState()) return {DlOutcome::Lost, dlDatabaseStateText(e), true};
         failure = e.description();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
@@ -234,7 +259,13 @@ DlOutcome dlImportOrder(const QList<DlRecord>& records, int ordinal, DlRunState&
         } catch (const OrderFileTaken&) {
             return taken;
         } catch (const data::DbError& e) {
-            return {DlOutcome::Lost, e.description(), true};
+            if (e.kind() != data::ErrorKind::CommitUnknown) return {DlOutcome::Lost, dlDatabaseStateText(e), true};
+            return {DlOutcome::Lost,
+                    QStringLiteral("the order was not added (%1), and the connection to the database was lost while that was "
+                                   "being recorded. Once the database can be reached, run the import again: it finds out whether "
+                                   "that was recorded, writes the order to '%2' once, and imports the orders after it.")
+                        .arg(*failure, QFileInfo(exceptions.path()).fileName()),
+                    true};
         }
     }
     dlPoint("recorded");

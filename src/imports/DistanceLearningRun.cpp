@@ -545,6 +545,84 @@ QStringList distanceLearningNamesNotUtf8(const QString& folder) {
     return told;
 }
 
+namespace {
+
+// The open reading that an earlier build kept aside as `left` ("<file>.reading") when its run
+// ended early: a row of that file name left open, its own reading file gone from the processed
+// folder. That build renamed the file as it was read and then failed to close the row; this build
+// keeps a file so only once its row is closed. One whose bytes are the kept file's comes first.
+// Nothing when there is none.
+std::optional<QString> dlKeptReadingOf(DlRun& ctx, const OrderFileLeftover& left, const QStringList& closed) {
+    std::optional<QString> found;
+    const std::optional<OrderFileMark> mark = orderFileMark(left.path);
+    for (const QString& id : OrderFileReading::cutIdsOf(ctx.c, left.fileName)) {
+        OrderFileReading cut(ctx.c, id);
+        if (closed.contains(id) || !cut.load() || !cut.open() || cut.putBack() ||
+            settings::fileIsThere(ctx.processedFolder.filePath(readingFileName(cut.fileName(), id))))
+            continue;
+        if (mark && mark->size == cut.fileSize() && mark->digest == cut.digest()) return id;
+        if (!found) found = id;
+    }
+    return found;
+}
+
+// Closes the reading `id` that an earlier build kept aside as `left`, whose lock this run holds,
+// as taken up: no run takes it up or asks for its file back, and a copy of that file put back is
+// never read. What the run says of it then: its lines not imported and their customer, from its
+// row. Empty when it is closed already.
+QString dlCloseKeptReading(DlRun& ctx, const OrderFileLeftover& left, const QString& id) {
+    OrderFileReading cut(ctx.c, id);
+    if (!cut.load() || !cut.open()) return {};
+    cut.setTakenUp();
+    cut.finish();
+    const QString customer = cut.key().display();
+    QString text = QStringLiteral("'%1' holds the order file '%2' as a run for %3 of an earlier build read it and kept it aside.")
+                       .arg(dlShown(left.path), left.fileName, customer);
+    if (cut.lastLine() > 0)
+        text += QStringLiteral(" %1 of it were read by that run: their orders were added, or are in '%2' as not added.")
+                    .arg(dlLineRange(1, cut.lastLine(), true), dlShown(ctx.exceptionsPath(left.fileName)));
+    if (cut.lastLine() < cut.lineCount())
+        text += QStringLiteral(
+                    " %1 were not imported: import them by hand as orders of %2, unless that was done already as that run "
+                    "said.")
+                    .arg(dlLineRange(cut.lastLine() + 1, cut.lineCount(), true), customer);
+    return text + QStringLiteral(" No run reads this file or asks for it again: remove it.");
+}
+
+}  // namespace
+
+QStringList dlKeptTexts(DlRun& ctx, const QList<OrderFileLeftover>& leftovers) {
+    QStringList texts;
+    QStringList closed;
+    for (const OrderFileLeftover& left : leftovers) {
+        if (left.kind != OrderFileLeftover::Kept) continue;
+        QString told;
+        try {
+            if (const std::optional<QString> id = dlKeptReadingOf(ctx, left, closed)) {
+                DlProcessLock lock(OrderFileReading(ctx.c, *id).lockName());
+                if (lock.take()) {
+                    told = dlCloseKeptReading(ctx, left, *id);
+                    closed << *id;
+                }
+            }
+        } catch (const data::DbError&) {
+            // Its row stays open, and the next run closes it; the file is named meanwhile.
+        }
+        texts << (told.isEmpty() ? dlKeptText(left) : told);
+    }
+    return texts;
+}
+
+QStringList distanceLearningKeptFiles(const QString& folder, const CustomerKey& key, data::Connection& c) {
+    if (folder.trimmed().isEmpty()) return {};
+    DistanceLearningRun run;
+    const DistanceLearningSettings settings;
+    const std::function<bool(int)> onOrder;
+    const QDir dir(folder);
+    DlRun ctx{dir, QDir(dir.filePath(QStringLiteral("processed"))), key, settings, c, run, onOrder, {}, {}};
+    return dlKeptTexts(ctx, orderFileLeftovers(ctx.processedFolder));
+}
+
 QString dlKeptText(const OrderFileLeftover& left) {
     return QStringLiteral(
                "'%1' holds the order file '%2' as a run read it and kept it aside, and no run takes it up again: the messages "
@@ -561,8 +639,7 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
     if (!folder.trimmed().isEmpty()) run.unreadable << distanceLearningNamesNotUtf8(folder);
     const QList<OrderFileLeftover> leftovers =
         folder.trimmed().isEmpty() ? QList<OrderFileLeftover>() : orderFileLeftovers(ctx.processedFolder);
-    for (const OrderFileLeftover& left : leftovers)
-        if (left.kind == OrderFileLeftover::Kept) run.unreadable << dlKeptText(left);
+    run.unreadable << dlKeptTexts(ctx, leftovers);
     // What runs that stopped or were cut off left comes first: their records are older than the files'.
     bool goOn = true;
     bool more = false;  // something is left for the next run once the run stops

@@ -92,13 +92,13 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
         {"between an order's commit and its records", "recorded", 3, 0,
          QStringLiteral("a.txt, from line 5") + ofFirstCustomer +
              QStringLiteral("; 2 orders of it were added before that run ended and 1 not added; '%1' was given the records of "
-                            "line 4, which the cut had kept from it")
+                            "line 4, which the run that ended early had not written there")
                  .arg(processed),
          ofFirst, processedOfCut + restOfFile},
         {"between a refused order's record and its records", "recorded", 2, 0,
          QStringLiteral("a.txt, from line 4") + ofFirstCustomer +
              QStringLiteral("; 1 order of it was added before that run ended and 1 not added; '%1' was given the records of "
-                            "line 3, which the cut had kept from it")
+                            "line 3, which the run that ended early had not written there")
                  .arg(exceptions),
          ofFirst, processedOfCut + restOfFile},
         {"stopped by the clerk, then cut",
@@ -316,6 +316,72 @@ TEST_P(DistanceLearningCutTest, AKeptFileIsNamedAtEveryRun) {
     EXPECT_EQ(readFile(QStringLiteral("processed/a.txt.reading")), kAnn1);
     EXPECT_EQ(stored(), QStringList{QStringLiteral("Fay:1:DLC200")});
     settings::setProgramFolder(programFolder);
+}
+
+// What an earlier build left when its run for DLC100 ended early after Bo's refused order: the
+// file as read kept as "processed/a.txt.reading", its reading's row left open. The first run that
+// meets it, with order files or from the main window with none, closes the row and names lines
+// 4 to 6 for DLC100. The clerk does as told: imports them by hand, removes the kept file, and
+// even puts a copy of the order file back. No run asks for the file back or reads it again, and
+// each order is stored once.
+TEST_P(DistanceLearningCutTest, AReadingAnEarlierBuildKeptAsideIsClosedAndNeverAskedBack) {
+    for (const bool mainWindow : {false, true}) {
+        SCOPED_TRACE(mainWindow ? "met from the main window with no order file" : "met by a run with an order file");
+        startOver();
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kBo, kCy, kDi1, kDi2});
+        const QByteArray original = readFile(QStringLiteral("a.txt"));
+        importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c(),
+                                    [](int done) { return done < 2; });
+        QString reading;
+        ASSERT_NO_FATAL_FAILURE(theReadingLeft(reading));
+        const QString kept = path(QStringLiteral("processed/a.txt.reading"));
+        ASSERT_TRUE(QFile::rename(reading, kept));
+        const QString closed =
+            QStringLiteral(
+                "'%1' holds the order file 'a.txt' as a run for DLC100 of an earlier build read it and kept it aside. Lines 1 to 3 "
+                "of it were read by that run: their orders were added, or are in '%2' as not added. Lines 4 to 6 were not "
+                "imported: import them by hand as orders of DLC100, unless that was done already as that run said. No run reads "
+                "this file or asks for it again: remove it.")
+                .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(path(QStringLiteral("E-a.txt"))));
+        QStringList told;
+        if (mainWindow) {
+            Session::instance().setCurrentCustomer(kNextKey, Session::Refresh::ByCaller);
+            const QString programFolder = settings::programFolder();
+            settings::setProgramFolder(db().tempPath());
+            WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
+            testsupport::prompter().reset();
+            ASSERT_TRUE(shell::Routines::run(QStringLiteral("ImportDistanceLearningOrders")));
+            settings::setProgramFolder(programFolder);
+            told = testsupport::prompter().messages().mid(1);
+        } else {
+            writeFile(QStringLiteral("b.txt"), {kFay});
+            const DistanceLearningRun r = nextRun();
+            EXPECT_EQ(r.found, 1);
+            told = r.unreadable;
+        }
+        EXPECT_EQ(told.join(QLatin1Char('\n')).toStdString(), closed.toStdString());
+        EXPECT_TRUE(OrderFileReading::openIds(c()).isEmpty());
+
+        // Lines 4 to 6 imported by hand, the kept file removed, and a copy of the order file put back.
+        writeFile(QStringLiteral("h.txt"), {kCy, kDi1, kDi2});
+        EXPECT_EQ(runFor(kCutKey).found, 2);
+        ASSERT_TRUE(QFile::remove(kept));
+        for (int run = 0; run < 2; ++run) {
+            const DistanceLearningRun r = nextRun();
+            EXPECT_EQ(r.found, 0);
+            EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+        }
+        writeFile(QStringLiteral("a.txt"), {original});
+        const DistanceLearningRun r = nextRun();
+        EXPECT_EQ(r.found, 0);
+        ASSERT_EQ(r.unreadable.size(), 1);
+        EXPECT_TRUE(r.unreadable.first().endsWith(QStringLiteral("it is not read again. Remove it.")))
+            << r.unreadable.first().toStdString();
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(),
+                  mainWindow ? "Ann:2:DLC100 Cy:1:DLC100 Di:2:DLC100" : "Ann:2:DLC100 Cy:1:DLC100 Di:2:DLC100 Fay:1:DLC200");
+        EXPECT_EQ(readFile(QStringLiteral("E-a.txt")).toStdString(), (kBo + "\r\n\r\n").toStdString());
+        EXPECT_TRUE(OrderFileReading::openIds(c()).isEmpty());
+    }
 }
 
 // A cut reading whose file was deleted is named at every run, the run that finds no order file

@@ -9,11 +9,16 @@
 
 #include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
 #include "support/PrivatePgServer.h"
 
 #include <QFileInfo>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <optional>
+#include <thread>
 
 using namespace dlcut;
 
@@ -148,6 +153,88 @@ TEST_P(DistanceLearningEarlyEndTest, EveryEarlyEndIsTakenUpByTheNextRunForItsCus
             EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "E-a.txt processed/a.txt processed/b.txt");
             expectNothingLeft();
         }
+    }
+}
+
+// Another workstation holds a lock the third order's insert needs (Di's, lines 4 to 5): past the
+// statement or the lock time-out, or in a deadlock with it, the run ends before that order and
+// sends nothing to the exception file; once the lock is let go, the next run stores the rest.
+TEST_P(DistanceLearningEarlyEndTest, AnOrderThatWaitedTooLongOrDeadlockedIsStoredByTheNextRun) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "a lock held by another session of the server";
+    const struct {
+        const char* what;
+        const char* wait;  // how the import's session ends a wait
+        bool ring;         // the other session then asks for what the import holds
+    } cases[] = {{"past the statement time-out", "SET statement_timeout = 300", false},
+                 {"past the lock time-out", "SET lock_timeout = 300", false},
+                 {"in a deadlock", "SET deadlock_timeout = '1s'", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        startOver();
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kCy, kDi1, kDi2, kEd, ""});
+        std::unique_ptr<data::Connection> other;
+        std::optional<data::Transaction> holding;
+        std::thread ring;
+        QString ringFailure;
+        std::atomic<bool> ringHolds{false};
+        int written = 0;
+        setDistanceLearningTestPoint([&](const QString& p) {
+            if (p != QLatin1String("written") || ++written != 2) return;
+            c().exec(QLatin1String(k.wait));
+            const auto lockLines = [](data::Connection& other) { other.exec(QStringLiteral("LOCK TABLE \"Order Detail\" IN SHARE MODE")); };
+            if (!k.ring) {
+                // Held until the run has ended.
+                other = db().otherConnection();
+                holding.emplace(*other);
+                lockLines(*other);
+                return;
+            }
+            ring = std::thread([&, lockLines] {
+                try {
+                    // The import waits for this session's lock first, so its own deadlock check
+                    // finds the ring and ends its transaction.
+                    auto side = db().otherConnection();
+                    data::Transaction tx(*side);
+                    side->exec(QStringLiteral("SET LOCAL deadlock_timeout = '10min'"));
+                    lockLines(*side);
+                    ringHolds = true;
+                    while (!testsupport::anotherSessionWaitsFor(*side)) QThread::msleep(2);
+                    side->exec(QStringLiteral("LOCK TABLE \"Order Header\" IN SHARE MODE"));
+                    tx.rollback();
+                } catch (const std::exception& e) {
+                    ringFailure = QString::fromUtf8(e.what());
+                }
+                ringHolds = true;
+            });
+            while (!ringHolds) QThread::msleep(1);
+        });
+        const DistanceLearningRun ended = runFor(kCutKey);
+        setDistanceLearningTestPoint({});
+        if (holding) holding->rollback();
+        if (ring.joinable()) ring.join();
+        EXPECT_EQ(ringFailure, QString());
+        data::ResetConnections();  // opened again with the settings' time-outs
+        QString reading;
+        ASSERT_NO_FATAL_FAILURE(theReadingLeft(reading));
+        EXPECT_EQ(joined(ended.waiting).toStdString(), QStringLiteral("a.txt, from line 4: 2 orders (lines 4 to 6) of DLC100, in '%1'")
+                                                           .arg(QDir::toNativeSeparators(reading))
+                                                           .toStdString());
+        EXPECT_EQ(ended.exceptions, 0);
+        EXPECT_TRUE(ended.failures.isEmpty()) << joined(ended.failures).toStdString();
+        ASSERT_EQ(ended.unreadable.size(), 1);
+        EXPECT_TRUE(ended.unreadable.first().startsWith(QStringLiteral("The import stopped at lines 4 to 5 of the order file 'a.txt': ")))
+            << ended.unreadable.first().toStdString();
+        EXPECT_TRUE(ended.unreadable.first().endsWith(
+            QStringLiteral("Run the import again: it imports that order and the ones after it, which wait for it, and adds none of "
+                           "them twice.")))
+            << ended.unreadable.first().toStdString();
+
+        const DistanceLearningRun next = runFor(kCutKey);
+        EXPECT_TRUE(next.unreadable.isEmpty()) << joined(next.unreadable).toStdString();
+        EXPECT_EQ(next.found, 2);
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC100");
+        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+        expectNothingLeft();
     }
 }
 

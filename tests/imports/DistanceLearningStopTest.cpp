@@ -386,9 +386,10 @@ TEST_P(DistanceLearningStopTest, ACutInARunThatTakesUpAStopIsResumedExactly) {
             ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QString::fromLatin1(point)}, {kAt, QStringLiteral("1")}}));
             const DistanceLearningRun r = nextRun();
             EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
-            const QString given = QStringLiteral("; '%1' was given the records of line %2, which the cut had kept from it")
-                                      .arg(shown(QStringLiteral("processed/a.txt")))
-                                      .arg(k.cyLine);
+            const QString given =
+                QStringLiteral("; '%1' was given the records of line %2, which the run that ended early had not written there")
+                    .arg(shown(QStringLiteral("processed/a.txt")))
+                    .arg(k.cyLine);
             EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(),
                       (k.resumed + (QLatin1String(point) == QLatin1String("recorded") ? given : QString())).toStdString());
             EXPECT_EQ(stored().join(QLatin1Char(' ')), k.stored);

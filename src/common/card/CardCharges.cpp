@@ -80,9 +80,7 @@ CardRecord failureOf(const QString& what, const data::DbError& e, bool late) {
     const QString plain = cause.cause().startsWith(data::kEarlierCommitUnanswered) ? data::kEarlierCommitUnanswered
                                                                                    : data::DbError::plainDescription(cause.kind());
     trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(trace::valueText(what), e.traceText()));
-    const data::ErrorKind kind = cause.kind();
-    const bool away = kind == data::ErrorKind::Unreachable || kind == data::ErrorKind::ConnectionLost || kind == data::ErrorKind::Timeout ||
-                      kind == data::ErrorKind::NewerDatabase || kind == data::ErrorKind::CommitUnknown;
+    const bool away = cause.isDatabaseState();
     if (e.kind() == data::ErrorKind::CommitUnknown) {
         CardRecord r{CardRecording::Unknown, QString(), QString()};
         r.databaseAway = true;

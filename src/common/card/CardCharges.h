@@ -64,8 +64,9 @@ struct CardRecord {
     QString told;   // what the clerk is told of an approval recorded after its charge had ended,
                     // of one that differs from its charge's row, or of one recorded under a
                     // gateway reference another charge's approved row holds too
-    bool databaseAway = false;  // a failure because the database could not be reached or did
-                                // not answer in time: a write that follows would fail alike
+    bool databaseAway = false;  // a failure from the database's state, not the write (it could not
+                                // be reached, did not answer in time, is full or read-only: see
+                                // DbError::isDatabaseState): a write that follows would fail alike
 };
 
 // A charge noted under way.

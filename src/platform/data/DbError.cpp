@@ -126,6 +126,26 @@ DbError DbError::sayingNothingSaved() const {
     return nothingSaved(kind_, description_, statement_, detail_);
 }
 
+bool DbError::isDatabaseState() const {
+    switch (kind_) {
+        case ErrorKind::Unreachable:
+        case ErrorKind::ConnectionLost:
+        case ErrorKind::Timeout:
+        case ErrorKind::ReadOnlyDatabase:
+        case ErrorKind::DiskFull:
+        case ErrorKind::PermissionDenied:
+        case ErrorKind::NewerDatabase:
+        case ErrorKind::CommitUnknown:
+            return true;
+        // A deadlock or serialization failure the server ended is told as a concurrency
+        // conflict with its own cause; a row changed since it was read is a refusal.
+        case ErrorKind::Concurrency:
+            return cause_ == kDeadlockCause;
+        default:
+            return false;
+    }
+}
+
 DbError DbError::asWriteFailure() const { return kind_ == ErrorKind::Unreachable ? sayingNothingSaved() : *this; }
 
 QString DbError::traceText() const {

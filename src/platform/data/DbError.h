@@ -68,6 +68,13 @@ public:
     const QString& unresolvedCommit() const { return unresolvedCommit_; }
     static DbError commitUnknown(const QString& transactionId);
     bool standsAlone() const override { return kind_ == ErrorKind::Unreachable; }
+    // Whether the failure comes from a state of the database rather than from the work: the
+    // database away or not answering, a lock wait or statement that ran out of time, a deadlock
+    // the server ended, no room on its disk, the database read-only, this user without the right,
+    // a newer build on it, a commit's answer lost. Other work meets the same state meanwhile, and
+    // the same work done again once it has passed can be stored; any other failure is a refusal
+    // of the work that doing it again does not change (a key, a constraint, a value too long).
+    bool isDatabaseState() const;
 
     static int numberOf(ErrorKind kind);
     // The plain description of the kinds that do not depend on the statement (unreachable,
