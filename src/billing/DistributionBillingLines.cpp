@@ -4,6 +4,7 @@
 #include "billing/BillingWorkbooks.h"
 #include "billing/DistributionCharges.h"
 #include "platform/data/DbError.h"
+#include "platform/types/Money.h"
 #include "platform/types/Values.h"
 
 #include <functional>
@@ -71,7 +72,7 @@ QList<FieldInfo> distributionLineFields() {
         {QStringLiteral("SDQty"), ColType::Int32},           {QStringLiteral("ShipDte"), ColType::DateTime},
         {QStringLiteral("Requestor"), ColType::Text, 36},    {QStringLiteral("Email"), ColType::Text, 100},
         {QStringLiteral("ClockNo"), ColType::Text, 15},      {QStringLiteral("BillType"), ColType::Text, 2},
-        {QStringLiteral("DistChargeCode"), ColType::Text, 4}, {QStringLiteral("DistributionFee"), ColType::Double},
+        {QStringLiteral("DistChargeCode"), ColType::Text, 4}, {QStringLiteral("DistributionFee"), ColType::Money},
         {QStringLiteral("Stockroom"), ColType::Text, 30},
     };
 }
@@ -116,11 +117,9 @@ void buildDistributionLines(const CustomerKey& customer, data::Recordset& input,
     auto price = [&] {
         if (shipment.empty()) return;
         const QVariantList& last = shipment.back();
-        const double perUnit = ranges.chargePerUnit(last[kLineType].toString(), last[kLineCode].toString(), shipped);
-        for (QVariantList& l : shipment) {
-            l[kLineFee] = double(l[kLineQty].toLongLong()) * perUnit;
-            line(l);
-        }
+        const Money charge = ranges.shipmentCharge(last[kLineType].toString(), last[kLineCode].toString(), shipped);
+        for (QVariantList& l : shipment) l[kLineFee] = QVariant::fromValue(shipmentShare(charge, l[kLineQty].toLongLong(), shipped));
+        for (const QVariantList& l : shipment) line(l);
         shipment.clear();
         shipped = 0;
     };
@@ -152,11 +151,11 @@ void buildDistributionLines(const CustomerKey& customer, data::Recordset& input,
         row.reserve(19);
         row << key.order << dateTimeValue(input.valueAt(r, fOrdDte)) << (dept.isNull() ? QString() : dept.toString())
             << (account.isNull() ? QString() : account.toString()) << trimmedText(input.valueAt(r, fCity))
-            << trimmedText(input.valueAt(r, fState)) << trimmedText(input.valueAt(r, fPostal))
-            << trimmedText(input.valueAt(r, fType)) << key.pub << trimmedText(input.valueAt(r, fCourier)) << q
-            << key.ship << trimmedText(input.valueAt(r, fReq)) << trimmedText(input.valueAt(r, fEmail))
-            << trimmedText(input.valueAt(r, fClock)) << trimmedText(input.valueAt(r, fBill))
-            << (code.isNull() ? QStringLiteral(" ") : code.toString()) << 0.0 << trimmedText(input.valueAt(r, fStock));
+            << trimmedText(input.valueAt(r, fState)) << trimmedText(input.valueAt(r, fPostal)) << trimmedText(input.valueAt(r, fType))
+            << key.pub << trimmedText(input.valueAt(r, fCourier)) << q << key.ship << trimmedText(input.valueAt(r, fReq))
+            << trimmedText(input.valueAt(r, fEmail)) << trimmedText(input.valueAt(r, fClock)) << trimmedText(input.valueAt(r, fBill))
+            << (code.isNull() ? QStringLiteral(" ") : code.toString()) << QVariant::fromValue(Money())
+            << trimmedText(input.valueAt(r, fStock));
         shipment.push_back(std::move(row));
         shipped += q;
     }

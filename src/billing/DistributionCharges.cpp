@@ -2,7 +2,8 @@
 
 #include "billing/BillingRun.h"
 #include "platform/data/Connections.h"
-#include "platform/types/Money.h"
+#include "platform/types/MoneyMath.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 
 #include <algorithm>
@@ -14,11 +15,6 @@ namespace {
 
 QString rowsKey(const QString& orderType, const QString& code, QChar kind) {
     return trimBlanks(orderType).toUpper() + QLatin1Char('|') + trimBlanks(code).toUpper() + QLatin1Char('|') + kind;
-}
-
-double amountOf(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toDouble();
-    return v.toDouble();
 }
 
 // A used row's value that must be there.
@@ -71,8 +67,8 @@ ChargeRanges::Ranges ChargeRanges::find(const QString& orderType, const QString&
     return found_.back().ranges;
 }
 
-double ChargeRanges::chargePerUnit(const QString& orderType, const QString& chargeCode, qint64 quantity) const {
-    double blockCharge = 0, eachCharge = 0, packaging = 0;
+Money ChargeRanges::shipmentCharge(const QString& orderType, const QString& chargeCode, qint64 quantity) const {
+    Money blockCharge, eachCharge, packaging;
     qint64 covered = 0, remaining = quantity;
 
     // Block: the code's rows reaching the quantity, else all of the code's rows, else the
@@ -85,7 +81,7 @@ double ChargeRanges::chargePerUnit(const QString& orderType, const QString& char
     if (!blockRow && !codeBlocks.isEmpty()) blockRow = &codeBlocks.last();
     if (!blockRow && !defaults.block->isEmpty()) blockRow = &defaults.block->last();
     if (blockRow) {
-        blockCharge = amountOf(required(blockRow->amount, "amount", orderType, chargeCode));
+        blockCharge = moneyOfValue(required(blockRow->amount, "amount", orderType, chargeCode));
         covered = wholeNumber(required(blockRow->endQty, "end quantity", orderType, chargeCode));
         remaining = quantity - covered;
     }
@@ -102,23 +98,28 @@ double ChargeRanges::chargePerUnit(const QString& orderType, const QString& char
         for (const Row& r : walk) {
             if (remaining <= 0) break;
             const qint64 units = wholeNumber(required(r.endQty, "end quantity", orderType, chargeCode)) - covered;
-            const double amount = amountOf(required(r.amount, "amount", orderType, chargeCode));
+            const Money amount = moneyOfValue(required(r.amount, "amount", orderType, chargeCode));
             const bool hasPackaging = !IsBlank(r.pAmount);
             // A range that ends below what is already charged adds nothing.
             if (units < 0) continue;
             if (units >= remaining) {
-                eachCharge += double(remaining) * amount;
-                if (hasPackaging) packaging += amountOf(r.pAmount);
+                eachCharge += amount * std::int64_t(remaining);
+                if (hasPackaging) packaging += moneyOfValue(r.pAmount);
                 break;
             }
-            eachCharge += double(units) * amount;
-            if (hasPackaging) packaging += double(units) * amountOf(r.pAmount);
+            eachCharge += amount * std::int64_t(units);
+            if (hasPackaging) packaging += moneyOfValue(r.pAmount) * std::int64_t(units);
             remaining -= units;
             covered = quantity - remaining;
         }
     }
-    if (quantity != 0) return (blockCharge + eachCharge + packaging) / double(quantity);
-    return blockCharge + eachCharge;
+    // A shipment of no units reaches no each-unit range: its charge is the block's.
+    return blockCharge + eachCharge + packaging;
+}
+
+Money shipmentShare(Money charge, qint64 lineQty, qint64 shipmentQty) {
+    if (shipmentQty == 0) return charge * std::int64_t(lineQty);
+    return exactShare(charge, lineQty, shipmentQty);
 }
 
 void CalcDistributionCharges(data::Recordset& lines, const CustomerKey& key, RunProgress* progress) {
@@ -131,9 +132,10 @@ void CalcDistributionCharges(data::Recordset& lines, const CustomerKey& key, Run
               fCode = lines.fieldIndex(QStringLiteral("DistChargeCode")),
               fFee = lines.fieldIndex(QStringLiteral("DistributionFee"));
     if (progress) progress->stage(QStringLiteral("Calculating distribution charges....."), n);
-    // Pass 1: each group's charge per unit; pass 2 writes the fees, so a failure in pass 1
-    // leaves every fee as it was.
-    QList<std::pair<int, double>> groups;  // (first line after the group, charge per unit)
+    // Pass 1: each group's charge and each line's share of it; pass 2 writes the fees, so a
+    // failure in pass 1 leaves every fee as it was.
+    QList<Money> fees;
+    fees.reserve(n);
     int group = 0;
     for (int first = 0; first < n;) {
         if (progress) progress->step(++group);
@@ -143,17 +145,14 @@ void CalcDistributionCharges(data::Recordset& lines, const CustomerKey& key, Run
         while (end < n && lines.valueAt(end, fOrder) == order && lines.valueAt(end, fShip) == ship)
             quantity += lines.valueAt(end++, fQty).toLongLong();
         const int last = end - 1;
-        groups.append({end, ranges.chargePerUnit(lines.valueAt(last, fType).toString(),
-                                                 lines.valueAt(last, fCode).toString(), quantity)});
+        const Money charge = ranges.shipmentCharge(lines.valueAt(last, fType).toString(), lines.valueAt(last, fCode).toString(), quantity);
+        for (int line = first; line < end; ++line) fees << shipmentShare(charge, lines.valueAt(line, fQty).toLongLong(), quantity);
         first = end;
     }
-    int line = 0;
-    for (const auto& [end, perUnit] : groups) {
-        for (; line < end; ++line) {
-            lines.setPosition(line);
-            lines.setValue(fFee, double(lines.valueAt(line, fQty).toLongLong()) * perUnit);
-            lines.update();
-        }
+    for (int line = 0; line < n; ++line) {
+        lines.setPosition(line);
+        lines.setValue(fFee, QVariant::fromValue(fees[line]));
+        lines.update();
     }
     lines.moveFirst();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/data/Recordset.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/Money.h"
 
 #include <QHash>
 #include <QList>
@@ -25,10 +26,11 @@ public:
         qint64 autoId = 0;
     };
     void load(const CustomerKey& key);
-    // The charge per unit of a shipment of `quantity` units of an order type and charge code
-    // (a blank code is the customer's default for the order type). The quantities of a
+    // The charge of a shipment of `quantity` units of an order type and charge code (a blank
+    // code is the customer's default for the order type): the block's amount, the units past
+    // it at their ranges' amounts and the packaging, made exactly. The quantities of a
     // shipment add up in 64 bits.
-    double chargePerUnit(const QString& orderType, const QString& chargeCode, qint64 quantity) const;
+    Money shipmentCharge(const QString& orderType, const QString& chargeCode, qint64 quantity) const;
 
 private:
     // Rows by order type, code and kind ("B" block rows with the minimum flag, "E" each-unit
@@ -48,6 +50,11 @@ private:
     mutable std::vector<Found> found_;
     Ranges find(const QString& orderType, const QString& code) const;
 };
+
+// A line's share of its shipment's charge: the charge times the line's quantity divided by
+// the shipment's, rounded once to ten-thousandths, half to even. A shipment of no units
+// charges each line its quantity times the charge.
+Money shipmentShare(Money charge, qint64 lineQty, qint64 shipmentQty);
 
 // Fills DistributionFee on every line of the distribution line set (ordered by order, ship
 // date and product) and leaves it on its first line. A range row that is used without an

@@ -6,6 +6,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/RowStream.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
@@ -78,7 +79,7 @@ QList<FieldInfo> printLineFields() {
         {QStringLiteral("Modality"), ColType::Text, 15},  {QStringLiteral("OrdTyp"), ColType::Text, 2},
         {QStringLiteral("PubId"), ColType::Text, 40},     {QStringLiteral("Description"), ColType::Text, 65},
         {QStringLiteral("Qty"), ColType::Int32},          {QStringLiteral("Price"), ColType::Double},
-        {QStringLiteral("ExtPrice"), ColType::Double},    {QStringLiteral("ShipDte"), ColType::DateTime},
+        {QStringLiteral("ExtPrice"), ColType::Money},     {QStringLiteral("ShipDte"), ColType::DateTime},
         {QStringLiteral("Requestor"), ColType::Text, 36}, {QStringLiteral("Email"), ColType::Text, 100},
         {QStringLiteral("ClockNo"), ColType::Text, 15},   {QStringLiteral("ShName1"), ColType::Text, 40},
         {QStringLiteral("ShName2"), ColType::Text, 40},
@@ -174,16 +175,16 @@ bool buildPrintLines(const CustomerKey& key, data::Recordset& input, RunProgress
             const double price = priceValue.isNull() ? 0.0
                                  : priceValue.metaType() == QMetaType::fromType<Money>() ? priceValue.value<Money>().toDouble()
                                                                                           : priceValue.toDouble();
+            // The extended price is made exactly: the stored price times the quantity.
+            const Money extended = moneyOfValue(priceValue) * std::int64_t(qty);
             row.clear();
             row << orderId.toInt() << dateTimeValue(input.valueAt(at, fOrdDte));
             const QVariant dept = input.valueAt(at, fDept), account = input.valueAt(at, fAccount);
             row << (dept.isNull() ? QString() : dept.toString()) << (account.isNull() ? QString() : account.toString());
-            row << NullToText(input.valueAt(at, fModality)) << trimmedText(input.valueAt(at, fType))
-                << trimmedText(input.valueAt(at, fPub)) << input.valueAt(at, fDesc) << qty << price
-                << price * double(qty) << dateTimeValue(input.valueAt(at, fShip))
-                << trimmedText(input.valueAt(at, fReq)) << trimmedText(input.valueAt(at, fEmail))
-                << trimmedText(input.valueAt(at, fClock)) << shipName(input.valueAt(at, fName1))
-                << shipName(input.valueAt(at, fName2));
+            row << NullToText(input.valueAt(at, fModality)) << trimmedText(input.valueAt(at, fType)) << trimmedText(input.valueAt(at, fPub))
+                << input.valueAt(at, fDesc) << qty << price << QVariant::fromValue(extended) << dateTimeValue(input.valueAt(at, fShip))
+                << trimmedText(input.valueAt(at, fReq)) << trimmedText(input.valueAt(at, fEmail)) << trimmedText(input.valueAt(at, fClock))
+                << shipName(input.valueAt(at, fName1)) << shipName(input.valueAt(at, fName2));
             for (qint64 c : impressions.of(orderId.toInt(), input.valueAt(at, fSeq).toInt())) row << c;
             row << trimmedText(input.valueAt(at, fBill));
             line(row);

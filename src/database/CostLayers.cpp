@@ -225,6 +225,6 @@ LayerTotals openLayerTotals(data::Connection& c, const LayerKind& kind, const Cu
     return {r.value(0).toLongLong(), Money::fromRaw(r.value(1).toLongLong()), Money::fromRaw(r.value(2).toLongLong())};
 }
 
-Money averageOf(Money total, qint64 qty) { return exactQuotient(total, qty); }
+Money averageOf(Money total, qint64 qty) { return qty == 0 ? Money() : exactShare(total, 1, qty); }
 
 }  // namespace database

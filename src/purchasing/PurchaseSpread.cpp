@@ -36,7 +36,7 @@ SpreadHeader spreadHeaderOf(const data::Recordset& header) {
 
 Money spreadShare(Money pool, qint64 units, bool received) {
     if (pool <= Money() || received || units <= 0) return Money();
-    return exactQuotient(pool, units);
+    return exactShare(pool, 1, units);
 }
 
 void CalcSpreadCost(const SpreadHeader& header, data::Recordset& lines, bool& purchaseLineFlag) {

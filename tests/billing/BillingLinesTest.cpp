@@ -9,6 +9,7 @@
 #include "billing/BillingSelection.h"
 #include "billing/DistributionBillingLines.h"
 #include "billing/PrintBillingLines.h"
+#include "platform/types/Money.h"
 #include "support/ScriptedPrompter.h"
 
 using namespace billingtest;
@@ -123,6 +124,30 @@ TEST_P(BillingLinesTest, PrintLinesCarryPricesImpressionsAndTheirTexts) {
                   first[i]);
     }
     EXPECT_TRUE(prompter().messages().isEmpty());
+}
+
+// The extended price is the stored price times the quantity, made exactly, never a binary
+// product beside the amount.
+TEST_P(BillingLinesTest, PrintExtendedPriceIsMadeExactly) {
+    const struct {
+        int qty;
+        const char* price;
+        const char* extended;
+    } cases[] = {{3, "2.0250", "6.0750"}, {3, "0.3350", "1.0050"}, {7, "2.0350", "14.2450"}, {10, "2.0005", "20.0050"}};
+    const int order = addOrder(QStringLiteral("DS"));
+    int seq = 0;
+    for (const auto& c : cases)
+        addLine(order, ++seq, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 4),
+                {{QStringLiteral("Qty"), c.qty}, {QStringLiteral("Price"), QVariant::fromValue(*Money::parse(QLatin1String(c.price)))}});
+    data::Recordset selected = billing::selectPrintLines(billingCustomer(), march, {QStringLiteral("DS")});
+    std::optional<data::Recordset> lines = billing::BuildPrintBillingLines(billingCustomer(), selected);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QVariant v = field(*lines, i, "ExtPrice");
+        ASSERT_EQ(v.metaType(), QMetaType::fromType<Money>()) << "binary " << QString::number(v.toDouble(), 'g', 17).toStdString();
+        EXPECT_EQ(v.value<Money>().toString(), QLatin1String(cases[i].extended)) << cases[i].price;
+    }
 }
 
 // An impression count past 32 bits (the bill of materials keeps it as a stored decimal)

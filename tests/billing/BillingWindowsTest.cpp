@@ -11,6 +11,7 @@
 #include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connections.h"
+#include "platform/types/Money.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/Readers.h"
@@ -253,8 +254,9 @@ TEST_P(BillingWindowsTest, PrintWorkbookReadsBackAsLaidOut) {
     EXPECT_EQ(cell(wb, sheet, QStringLiteral("I4")).value(QStringLiteral("v")).toInt(), 3);
     EXPECT_EQ(cell(wb, sheet, QStringLiteral("J4")).value(QStringLiteral("v")).toDouble(), 1.25);
     EXPECT_EQ(cell(wb, sheet, QStringLiteral("J4")).value(QStringLiteral("fmt")).toString(), QStringLiteral("$#,##0.00"));
+    // The extended price is money made from money: kept as made, under the money format.
     EXPECT_EQ(cell(wb, sheet, QStringLiteral("K4")).value(QStringLiteral("v")).toDouble(), 3.75);
-    EXPECT_NE(cell(wb, sheet, QStringLiteral("K4")).value(QStringLiteral("fmt")).toString(), QStringLiteral("$#,##0.00"));
+    EXPECT_EQ(cell(wb, sheet, QStringLiteral("K4")).value(QStringLiteral("fmt")).toString(), QStringLiteral("$#,##0.00"));
     EXPECT_EQ(cell(wb, sheet, QStringLiteral("L4")).value(QStringLiteral("v")).toString(), QStringLiteral("2024-03-31T18:30:00"));
     EXPECT_EQ(cell(wb, sheet, QStringLiteral("S4")).value(QStringLiteral("v")).toInt(), 6);
     EXPECT_EQ(cell(wb, sheet, QStringLiteral("S4")).value(QStringLiteral("t")).toString(), QStringLiteral("n"));
@@ -310,6 +312,47 @@ TEST_P(BillingWindowsTest, DistributionWorkbookReadsBackAsLaidOut) {
     EXPECT_EQ(cell(wb, sheet, QStringLiteral("R4")).value(QStringLiteral("v")).toString(), QStringLiteral("Main room"));
     for (const QJsonValue& v : wb.value(sheet).toObject().value(QStringLiteral("cells")).toObject())
         EXPECT_NE(v.toObject().value(QStringLiteral("v")).toString(), QStringLiteral("SHIP"));
+}
+
+// The amounts the billing workbooks make are exact: the extended prices 3 x 2.0250 and
+// 3 x 0.3350, and a 10.00 block shared by lines of 1 and 2 units, each cell holding the
+// amount as made (to four places) under the money format.
+TEST_P(BillingWindowsTest, MadeAmountsAreWrittenExactly) {
+    const int order = addMarchOrder();
+    addProduct(QStringLiteral("B-2"), {{QStringLiteral("DistChargeCode"), QStringLiteral("TEN")}});
+    addProduct(QStringLiteral("C-3"), {{QStringLiteral("DistChargeCode"), QStringLiteral("TEN")}});
+    addRange(QStringLiteral("DS"), QStringLiteral("TEN"), QStringLiteral("B"), 1, 100, 10.00);
+    const QDateTime shipped = at(2024, 3, 12, 9);
+    addLine(order, 2, QStringLiteral("B-2"), QStringLiteral("SHIP"), shipped,
+            {{QStringLiteral("Qty"), 3},
+             {QStringLiteral("Price"), QVariant::fromValue(*Money::parse(QStringLiteral("2.0250")))},
+             {QStringLiteral("SDQty"), 1}});
+    addLine(order, 3, QStringLiteral("C-3"), QStringLiteral("SHIP"), shipped,
+            {{QStringLiteral("Qty"), 3},
+             {QStringLiteral("Price"), QVariant::fromValue(*Money::parse(QStringLiteral("0.3350")))},
+             {QStringLiteral("SDQty"), 2}});
+    const struct {
+        const char* window;
+        const char* sheet;
+        const char* column;
+        QList<double> amounts;  // rows 4 on: by ship date, then product
+    } exports[] = {
+        {"PrintBillingReport", "Print Billing", "K", {6.075, 1.005, 3.75}},
+        {"DistBillingReport", "Distribution Billing", "Q", {3.3333, 6.6667, 12.5}},
+    };
+    for (const auto& e : exports) {
+        const QStringList before = exportedFiles();
+        runExport(QLatin1String(e.window));
+        QStringList files = exportedFiles();
+        for (const QString& f : before) files.removeAll(f);
+        ASSERT_EQ(files.size(), 1) << e.window;
+        const QJsonObject wb = readWorkbook(files[0]);
+        for (int i = 0; i < e.amounts.size(); ++i) {
+            const QJsonObject c = cell(wb, QLatin1String(e.sheet), QLatin1String(e.column) + QString::number(4 + i));
+            EXPECT_EQ(c.value(QStringLiteral("v")).toDouble(), e.amounts[i]) << e.window << " row " << 4 + i;
+            EXPECT_EQ(c.value(QStringLiteral("fmt")).toString(), QStringLiteral("$#,##0.00")) << e.window << " row " << 4 + i;
+        }
+    }
 }
 
 // Three lines of one product in one shipment fold into one line of 2,200,000,000 units, past

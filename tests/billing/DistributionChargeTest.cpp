@@ -91,12 +91,14 @@ TEST_P(DistributionChargeTest, RangeRulesCaseByCase) {
         {"DS", " ", 20, 10.00, "no code: the default block"},
         {"XX", "SHIP", 500, 0.00, "no range at all"},
     };
-    for (const Case& c : cases) {
-        const double perUnit = ranges.chargePerUnit(QLatin1String(c.type), QLatin1String(c.code), c.quantity);
-        EXPECT_NEAR(perUnit * c.quantity, c.charge, 1e-9) << c.why;
-    }
-    // A shipment of no units is charged its block, undivided.
-    EXPECT_NEAR(ranges.chargePerUnit(QStringLiteral("DS"), QStringLiteral("SHIP"), 0), 25.00, 1e-12);
+    for (const Case& c : cases)
+        EXPECT_EQ(ranges.shipmentCharge(QLatin1String(c.type), QLatin1String(c.code), c.quantity).toString(),
+                  Money::fromDouble(c.charge).toString())
+            << c.why;
+    // A shipment of no units is charged its block, undivided: each of its lines (of no units)
+    // bears nothing.
+    EXPECT_EQ(ranges.shipmentCharge(QStringLiteral("DS"), QStringLiteral("SHIP"), 0).toString(), QStringLiteral("25.0000"));
+    EXPECT_EQ(billing::shipmentShare(*Money::parse(QStringLiteral("25.00")), 0, 0).toString(), QStringLiteral("0.0000"));
 }
 
 TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
@@ -105,8 +107,54 @@ TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
     addShipment(at(2024, 3, 5, 9), {{"A", 30}, {"B", 50}});
     data::Recordset lines = marchLines();
     ASSERT_EQ(lines.count(), 4);
-    const double fees[] = {16.204, 64.816, 9.375, 15.625};
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines.valueAt(i, lines.fieldIndex(QStringLiteral("DistributionFee"))).toDouble(), fees[i], 1e-9) << i;
+    const char* fees[] = {"16.2040", "64.8160", "9.3750", "15.6250"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines.valueAt(i, lines.fieldIndex(QStringLiteral("DistributionFee"))).value<Money>().toString(), QLatin1String(fees[i]))
+            << i;
+}
+
+// An amount as a line holds it: Money to four places, anything else marked as binary.
+QString heldAmount(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toString();
+    return QStringLiteral("binary %1").arg(v.toDouble(), 0, 'g', 17);
+}
+
+// A shipment's charge is made exactly, and a line's fee is the charge times its quantity
+// over the shipment's, rounded once to ten-thousandths, half to even: by the builder and by
+// the calculation run again over the lines it built.
+TEST_P(DistributionChargeTest, FeesAreExactSharesOfTheShipmentsCharge) {
+    addRange(QStringLiteral("DS"), QStringLiteral("TEN"), QStringLiteral("B"), 1, 100, 10.00);
+    addRange(QStringLiteral("DS"), QStringLiteral("HALF"), QStringLiteral("E"), 1, 100, 2.0250);
+    addRange(QStringLiteral("DS"), QStringLiteral("PACK"), QStringLiteral("E"), 1, 100, 0.3350, 2.0250);
+    addRange(QStringLiteral("DS"), QStringLiteral("TIE"), QStringLiteral("B"), 1, 100, 20.0250);
+    const struct {
+        const char* code;
+        int first, second;  // the quantities of the shipment's two lines
+        const char* fees[2];
+        const char* why;
+    } cases[] = {
+        {"TEN", 1, 2, {"3.3333", "6.6667"}, "a 10.00 block over three units"},
+        {"HALF", 1, 2, {"2.0250", "4.0500"}, "3 x 2.0250 = 6.0750"},
+        {"PACK", 1, 2, {"1.0100", "2.0200"}, "3 x 0.3350 = 1.0050, packaging 2.0250 once: 3.0300"},
+        {"TIE", 1, 3, {"5.0062", "15.0188"}, "20.0250 over four units: a half goes to the even neighbour"},
+    };
+    int day = 1;
+    for (const auto& c : cases) {
+        const QString a = QLatin1String(c.code) + QStringLiteral("-A"), b = QLatin1String(c.code) + QStringLiteral("-B");
+        for (const QString& pub : {a, b}) addProduct(pub, {{QStringLiteral("DistChargeCode"), QLatin1String(c.code)}});
+        const int order = addOrder(QStringLiteral("DS"));
+        addLine(order, 1, a, QStringLiteral("SHIP"), at(2024, 3, ++day, 10), {{QStringLiteral("SDQty"), c.first}});
+        addLine(order, 2, b, QStringLiteral("SHIP"), at(2024, 3, day, 10), {{QStringLiteral("SDQty"), c.second}});
+    }
+    data::Recordset lines = marchLines();
+    ASSERT_EQ(lines.count(), 8);
+    const int fFee = lines.fieldIndex(QStringLiteral("DistributionFee"));
+    for (int run = 0; run < 2; ++run) {
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(heldAmount(lines.valueAt(i, fFee)), QLatin1String(cases[i / 2].fees[i % 2]))
+                << cases[i / 2].why << (run == 0 ? " (built)" : " (calculated again)");
+        billing::CalcDistributionCharges(lines, billingCustomer());
+    }
 }
 
 // A shipment of 2,200,000,000 units, whether on two products' lines or folded into one line
@@ -119,15 +167,15 @@ TEST_P(DistributionChargeTest, AShipmentPast32BitsIsChargedAsTheRulesGive) {
     data::Recordset lines = marchLines();
     ASSERT_EQ(lines.count(), 3);
     const int fQty = lines.fieldIndex(QStringLiteral("SDQty")), fFee = lines.fieldIndex(QStringLiteral("DistributionFee"));
+    // 25.00 x 12 / 22 = 13.63636..., 25.00 x 10 / 22 = 11.36363...
     const struct {
         qint64 qty;
-        double fee;
-    } expected[] = {{1200000000, 25.00 * 12 / 22}, {1000000000, 25.00 * 10 / 22}, {2200000000LL, 25.00}};
+        const char* fee;
+    } expected[] = {{1200000000, "13.6364"}, {1000000000, "11.3636"}, {2200000000LL, "25.0000"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(lines.valueAt(i, fQty).toLongLong(), expected[i].qty) << i;
-        EXPECT_NEAR(lines.valueAt(i, fFee).toDouble(), expected[i].fee, 1e-9) << i;
+        EXPECT_EQ(lines.valueAt(i, fFee).value<Money>().toString(), QLatin1String(expected[i].fee)) << i;
     }
-    EXPECT_NEAR(lines.valueAt(0, fFee).toDouble() + lines.valueAt(1, fFee).toDouble(), 25.00, 1e-9);
 }
 
 // The charge of a shipment as the rules describe it, one SQL look-up at a time.
@@ -196,14 +244,16 @@ TEST_P(DistributionChargeTest, ARangeEndingPast32BitsIsChargedAsTheRulesGive) {
         double charge;  // block 25.00, then 200 units at 0.10 when the block ends at 100
     } cases[] = {{"EACH", 45.00}, {"BLK", 25.00}};
     for (const auto& c : cases) {
-        EXPECT_NEAR(ranges.chargePerUnit(QStringLiteral("DS"), QLatin1String(c.code), 300) * 300, c.charge, 1e-9) << c.code;
+        EXPECT_EQ(ranges.shipmentCharge(QStringLiteral("DS"), QLatin1String(c.code), 300).toString(),
+                  Money::fromDouble(c.charge).toString())
+            << c.code;
         EXPECT_NEAR(ruleCharge(QStringLiteral("DS"), QLatin1String(c.code), 300), c.charge, 1e-9) << c.code;
     }
     // An end past the whole numbers that can be typed (stored by an older build) is refused,
     // never read as another number.
     addRange(QStringLiteral("DS"), QStringLiteral("HUGE"), QStringLiteral("B"), 1, 1e20, 25.00);
     ranges.load(billingCustomer());
-    EXPECT_THROW(ranges.chargePerUnit(QStringLiteral("DS"), QStringLiteral("HUGE"), 300), ConversionError);
+    EXPECT_THROW(ranges.shipmentCharge(QStringLiteral("DS"), QStringLiteral("HUGE"), 300), ConversionError);
 }
 
 TEST_P(DistributionChargeTest, AMonthAgreesWithTheRulesOnEveryLine) {
@@ -247,12 +297,14 @@ TEST_P(DistributionChargeTest, AMonthAgreesWithTheRulesOnEveryLine) {
         }
         const QString code = lines.valueAt(end - 1, fCode).toString().trimmed();
         const double charge = ruleCharge(QStringLiteral("DS"), code, quantity);
+        // Each fee is its share rounded once to ten-thousandths, so the fees of a group are
+        // within half a ten-thousandth a line of its charge.
         for (int i = first; i < end; ++i) {
             const double expected = quantity == 0 ? 0.0 : lines.valueAt(i, fQty).toInt() * charge / double(quantity);
-            EXPECT_NEAR(lines.valueAt(i, fFee).toDouble(), expected, 1e-9) << "line " << i;
+            EXPECT_NEAR(lines.valueAt(i, fFee).toDouble(), expected, 0.00005 + 1e-9) << "line " << i;
         }
         if (quantity != 0) {
-            EXPECT_NEAR(fees, charge, 1e-9) << "group at line " << first;
+            EXPECT_NEAR(fees, charge, 0.00005 * (end - first) + 1e-9) << "group at line " << first;
         }
         ++groups;
         first = end;

@@ -252,7 +252,7 @@ TEST_P(ChargeRangeTest, AnAndUpRangeTypedPast32BitsIsKeptAndBilledWhole) {
               10000000000.0);
     billing::ChargeRanges ranges;
     ranges.load(orderCustomer());
-    EXPECT_NEAR(ranges.chargePerUnit(database::sample::kPlainType, QString(), 300) * 300, 30.00, 1e-9);
+    EXPECT_EQ(ranges.shipmentCharge(database::sample::kPlainType, QString(), 300).toString(), QStringLiteral("30.0000"));
 }
 
 TEST_P(ChargeRangeTest, ARangeIsEditedInPlaceKeepingItsChargeCode) {

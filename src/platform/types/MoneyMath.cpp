@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -49,15 +50,16 @@ Money exactProduct(Money amount, Money factor, int decimals) {
     return sum.rounded(decimals);
 }
 
-Money exactQuotient(Money amount, std::int64_t divisor) {
-    if (divisor == 0) return Money();
-    const std::int64_t raw = amount.raw();
-    std::int64_t quotient = raw / divisor;
-    const std::int64_t remainder = raw % divisor;
-    // Half to even on the remainder: compare twice the remainder with the divisor.
-    const std::uint64_t twice = 2 * (remainder < 0 ? 0 - static_cast<std::uint64_t>(remainder) : static_cast<std::uint64_t>(remainder));
-    const std::uint64_t magnitude = divisor < 0 ? 0 - static_cast<std::uint64_t>(divisor) : static_cast<std::uint64_t>(divisor);
-    const int sign = (raw < 0) != (divisor < 0) ? -1 : 1;
-    if (twice > magnitude || (twice == magnitude && quotient % 2 != 0)) quotient += sign;
-    return Money::fromRaw(quotient);
+Money exactShare(Money amount, std::int64_t part, std::int64_t whole) {
+    if (whole == 0) throw std::domain_error("Division by zero");
+    __extension__ using Wide = __int128;
+    const Wide product = static_cast<Wide>(amount.raw()) * part;  // within 127 bits
+    Wide quotient = product / whole;
+    const Wide remainder = product % whole;
+    // Half to even on the remainder: twice the remainder against the divisor.
+    const Wide twice = 2 * (remainder < 0 ? -remainder : remainder);
+    const Wide divisor = whole < 0 ? -static_cast<Wide>(whole) : static_cast<Wide>(whole);
+    if (twice > divisor || (twice == divisor && quotient % 2 != 0)) quotient += (product < 0) != (whole < 0) ? -1 : 1;
+    if (quotient > std::numeric_limits<std::int64_t>::max() || quotient < std::numeric_limits<std::int64_t>::min()) throw OverflowError();
+    return Money::fromRaw(static_cast<std::int64_t>(quotient));
 }

@@ -28,5 +28,6 @@ private:
 // amount x factor, rounded once to `decimals` places (0..4).
 Money exactProduct(Money amount, Money factor, int decimals = 4);
 
-// amount / divisor, rounded half to even to four places; zero when the divisor is 0.
-Money exactQuotient(Money amount, std::int64_t divisor);
+// amount x part / whole, rounded once to ten-thousandths. Throws std::domain_error when
+// whole is 0 and OverflowError when the share leaves Money's range.
+Money exactShare(Money amount, std::int64_t part, std::int64_t whole);
