@@ -358,8 +358,8 @@ void CustomerProductIdentificationMaintenance::rollUpPrice() {
 void CustomerProductIdentificationMaintenance::rollUpCost() {
     if (NullToZero(TData1->value(QStringLiteral("RolledUpCost"))).toDouble() != 0) return;
     TData1->setValue(QStringLiteral("RolledUpCost"),
-                     RolledUpCostOnOpen(data::MainConnection(), Session::instance().currentCustomer(),
-                                        TData1->value(QStringLiteral("ProductIdentifier")).toString()));
+                     QVariant::fromValue(RolledUpCostOnOpen(data::MainConnection(), Session::instance().currentCustomer(),
+                                                            TData1->value(QStringLiteral("ProductIdentifier")).toString())));
 }
 
 QVariant CustomerProductIdentificationMaintenance::statusCode() const { return cStatus->boundText(); }

@@ -112,7 +112,7 @@ void InsertColumnEditLog(data::Connection& c, const CustomerKey& key, const QStr
                                   c);
 }
 
-double RolledUpCostOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId) {
+Money RolledUpCostOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId) {
     const QString sql = QStringLiteral(
         "SELECT d.\"Type\", d.\"Quantity\", "
         "(SELECT c.\"TolvaneTechCost\" FROM \"Component Definition\" c WHERE c.\"CustomerId\" = d.\"CustomerId\" "
@@ -123,16 +123,16 @@ double RolledUpCostOnOpen(data::Connection& c, const CustomerKey& key, const QSt
         "AND p.\"ProductIdentifier\" = d.\"ComponentId\") AS \"ProductCost\" "
         "FROM \"Customer Product Detail\" d WHERE ") + CustomerKey::where("d") + QStringLiteral(" AND d.\"ProductIdentifier\" = ? ORDER BY d.\"AutoId\"");
     data::Recordset lines = c.select(sql, key.values() << productId, QString(), true);
-    double total = 0;
+    // Each quantity x cost is added exactly and the sum rounded once, to four places.
+    ExactSum total;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         const QString type = lines.value(QStringLiteral("Type")).toString();
         const QString cost = type == QLatin1String("C") ? QStringLiteral("ComponentCost")
                              : type == QLatin1String("P") ? QStringLiteral("ProductCost") : QString();
         if (cost.isEmpty()) continue;
-        total += NullToZero(lines.value(QStringLiteral("Quantity"))).toDouble() *
-                 NullToZero(lines.value(cost)).toString().toDouble();
+        total.add(moneyOrZero(lines.value(cost)), moneyOrZero(lines.value(QStringLiteral("Quantity"))));
     }
-    return total;
+    return total.rounded();
 }
 
 namespace {
@@ -154,16 +154,19 @@ Money RolledUpPriceOnOpen(data::Connection& c, const CustomerKey& key, const QSt
                                                     "WHERE ") + keyWhere +
                                          QStringLiteral(" AND \"ProductIdentifier\" = ? ORDER BY \"AutoId\""),
                                      k + QVariantList{productId}, QString(), true);
-    Money total;
+    // Each line's amount is added exactly and the sum rounded once, to four places.
+    ExactSum total;
+    const Money one = Money::fromWhole(1);
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         const QString type = lines.value(QStringLiteral("Type")).toString();
         const QString item = lines.value(QStringLiteral("ComponentId")).toString();
-        const double q = NullToZero(lines.value(QStringLiteral("Quantity"))).toDouble();
+        const double q = NullToZero(lines.value(QStringLiteral("Quantity"))).toDouble();  // for the ranges
+        const Money quantity = moneyOrZero(lines.value(QStringLiteral("Quantity")));
         if (type == QLatin1String("P")) {
             const auto sub = firstRow(c, QStringLiteral("SELECT \"Price\" FROM \"Customer Product Identification\" WHERE ") + keyWhere +
                                              QStringLiteral(" AND \"ProductIdentifier\" = ? ORDER BY \"ProductId\""),
                                       k + QVariantList{item});
-            if (sub) total += moneyOrZero(sub->value(0)) * q;
+            if (sub) total.add(moneyOrZero(sub->value(0)), quantity);
             continue;
         }
         if (type != QLatin1String("C")) continue;
@@ -180,20 +183,22 @@ Money RolledUpPriceOnOpen(data::Connection& c, const CustomerKey& key, const QSt
             k + QVariantList{item, q, q});
         if (!range) range = firstRow(c, ranges + QStringLiteral(" ORDER BY \"BeginQty\" DESC, \"AutoId\""), k + QVariantList{item});
         if (!range) {
-            if (base) total += *base * q;
+            if (base) total.add(*base, quantity);
             continue;
         }
         const QVariant price = range->value(QStringLiteral("CustomerPrice"));
         const QVariant markup = range->value(QStringLiteral("CustomerMarkup"));
         if (!IsBlank(price)) {
             const QString rangeType = range->value(QStringLiteral("RangeType")).toString().trimmed().toUpper();
-            if (rangeType == QLatin1String("E")) total += moneyOrZero(price) * q;
-            else if (rangeType == QLatin1String("B")) total += moneyOrZero(price);
+            if (rangeType == QLatin1String("E")) total.add(moneyOrZero(price), quantity);
+            else if (rangeType == QLatin1String("B")) total.add(moneyOrZero(price), one);
         } else if (!IsBlank(markup) && base) {
-            total += *base * (q * (1.0 + markup.toDouble()));
+            // The marked-up unit price as the component is priced elsewhere (base x (1 + markup),
+            // rounded once to four places), times the quantity.
+            total.add(*base * (markup.toDouble() + 1.0), quantity);
         }
     }
-    return total;
+    return total.rounded();
 }
 
 QString productStatusName(const QVariant& code) {

@@ -53,15 +53,17 @@ void InsertColumnEditLog(data::Connection& c, const CustomerKey& key, const QStr
 
 // The cost of one level of the product's bill of materials (every revision) as the editor
 // shows it on opening: quantity times the component's cost for a component line, times the
-// sub-product's rolled-up cost for a sub-product line; unknown items and Nulls count 0.
-double RolledUpCostOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId);
+// sub-product's rolled-up cost for a sub-product line; unknown items and Nulls count 0. The
+// sum is exact, rounded once to four places.
+Money RolledUpCostOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId);
 
 // The price the product's bill of materials rolls up to, shown as "Rolled Up Price:" when the
 // editor opens: for a component line of quantity q, the customer's price range holding q
 // (above BeginQty up to EndQty; else the range of the largest BeginQty): "E" adds q x
 // CustomerPrice, "B" CustomerPrice once, a range without a price q x BaselinePrice x
 // (1 + CustomerMarkup); without a range q x BaselinePrice. A sub-product line adds q x the
-// sub-product's Price. Nothing is written.
+// sub-product's Price. The sum is exact, rounded once to four places (a marked-up unit price
+// is rounded to four places first, as the component is priced). Nothing is written.
 Money RolledUpPriceOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId);
 
 // The status names of codes 0 to 5 ("Active" ... "Inactive"); empty for any other value.

@@ -2,6 +2,7 @@
 
 #include "database/OrderColumns.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/MoneyValue.h"
 
 #include <QSet>
@@ -27,7 +28,7 @@ QVariantHash lineRow(const data::Recordset& row) {
     out.insert(QStringLiteral("Price"), money(row.value(QStringLiteral("Price"))));
     out.insert(QStringLiteral("ExtPrice"), money(row.value(QStringLiteral("ExtPrice"))));
     out.insert(QStringLiteral("Cost"), QVariant::fromValue(cost));
-    out.insert(QStringLiteral("ExtCost"), QVariant::fromValue(cost * quantity.toDouble()));
+    out.insert(QStringLiteral("ExtCost"), QVariant::fromValue(exactProduct(cost, quantity)));
     out.insert(QStringLiteral("OrigPrice"), QVariant());
     return out;
 }

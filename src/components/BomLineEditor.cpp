@@ -9,6 +9,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/controls/FieldText.h"
 #include "platform/data/DbError.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/types/OverflowError.h"
 #include "platform/types/Values.h"
@@ -336,8 +337,9 @@ QVariantHash BOMComponentEditUpdate::lineValues(double quantity, int bomSeq) con
     row.insert(QStringLiteral("Quantity"), quantity);
     row.insert(QStringLiteral("BOMSeq"), bomSeq);
     row.insert(QStringLiteral("Price"), QVariant::fromValue(price));
-    row.insert(QStringLiteral("ExtPrice"), QVariant::fromValue(price * quantity));
-    row.insert(QStringLiteral("ExtCost"), QVariant::fromValue(cost * quantity));
+    const Money quantityAmount = moneyOrZero(quantity);
+    row.insert(QStringLiteral("ExtPrice"), QVariant::fromValue(exactProduct(price, quantityAmount)));
+    row.insert(QStringLiteral("ExtCost"), QVariant::fromValue(exactProduct(cost, quantityAmount)));
     row.insert(QStringLiteral("NUV"), chkNUV_->isChecked() ? 1 : 0);
     row.insert(QStringLiteral("Invoice"), chkInvoice_->isChecked() ? 1 : 0);
     row.insert(QStringLiteral("Comments"), txtComments_->text());

@@ -119,12 +119,12 @@ Money BomTreeSet::rollUp(const QString& productId, QStringList& path) {
             cursor.setValue(QStringLiteral("Price"), QVariant::fromValue(sub));
             cursor.update();
         }
-        const QVariant quantity = cursor.value(QStringLiteral("Quantity"));
-        // Price x quantity plus the total so far, worked in double; the total is rounded to
+        // Price x quantity plus the total so far, worked exactly; the new total is rounded to
         // four places at each row, not each row's product.
-        const double product = moneyOrZero(cursor.value(QStringLiteral("Price"))).toDouble() *
-                               (quantity.isNull() ? 0.0 : quantity.toDouble());
-        total = Money::fromDouble(product + total.toDouble());
+        ExactSum next;
+        next.add(total, Money::fromWhole(1));
+        next.add(moneyOrZero(cursor.value(QStringLiteral("Price"))), moneyOrZero(cursor.value(QStringLiteral("Quantity"))));
+        total = next.rounded();
     }
     path.removeLast();
     return total;

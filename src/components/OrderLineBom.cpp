@@ -158,7 +158,7 @@ void OrderLineBom::setProductLinePrice(QList<QVariantHash>& rows, const QString&
         if (!isLine(row, parent, product, QStringLiteral("P"))) continue;
         row.insert(QStringLiteral("Price"), QVariant::fromValue(price));
         row.insert(QStringLiteral("ExtPrice"),
-                   QVariant::fromValue(price * moneyOrZero(row.value(QStringLiteral("Quantity"))).toDouble()));
+                   QVariant::fromValue(exactProduct(price, moneyOrZero(row.value(QStringLiteral("Quantity"))))));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "components/BomWorkingSet.h"
 
 #include "orders/core/OrderWorkingSet.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/MoneyValue.h"
 
 #include <QList>
@@ -42,7 +43,7 @@ int copyWorkingToOrderLineBom(orders::core::OrderWorkingSet& set, qint32 seqNo, 
         const Money quantity = moneyOfValue(row.value(QStringLiteral("Quantity")));
         row.insert(QStringLiteral("Price"), QVariant::fromValue(price));
         row.insert(QStringLiteral("Quantity"), QVariant::fromValue(quantity));
-        row.insert(QStringLiteral("ExtPrice"), QVariant::fromValue(price * quantity.toDouble()));
+        row.insert(QStringLiteral("ExtPrice"), QVariant::fromValue(exactProduct(price, quantity)));
         fresh << row;
     }
     swapOrderLineBomRows(set, seqNo, fresh, setHasBom);

@@ -10,6 +10,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyMath.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -152,18 +153,23 @@ BomTotals bomTotals(Connection& db, const QVariantList& key, const QString& prod
         "WHERE ") + CustomerKey::where("d") + QStringLiteral(" AND d.\"ProductIdentifier\" = ? "
         "ORDER BY d.\"AutoId\"");
     Recordset lines = db.select(sql, key + QVariantList{product}, QString(), true);
+    // Each quantity x amount is added exactly and each sum rounded once, to four places, as the
+    // product editor rolls the cost up.
     BomTotals totals;
+    ExactSum price, cost;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         totals.hasLines = true;
-        const double qty = lines.value(QStringLiteral("Quantity")).toDouble();
+        const Money qty = moneyOrZero(lines.value(QStringLiteral("Quantity")));
         const bool component = !lines.value(QStringLiteral("BaselinePrice")).isNull() ||
                                !lines.value(QStringLiteral("TolvaneTechCost")).isNull();
-        totals.price +=
-            catalogueProductProceduresMoneyOf(lines.value(component ? QStringLiteral("BaselinePrice") : QStringLiteral("Price"))) * qty;
-        totals.cost +=
-            catalogueProductProceduresMoneyOf(lines.value(component ? QStringLiteral("TolvaneTechCost") : QStringLiteral("RolledUpCost"))) *
-            qty;
+        price.add(catalogueProductProceduresMoneyOf(lines.value(component ? QStringLiteral("BaselinePrice") : QStringLiteral("Price"))),
+                  qty);
+        cost.add(
+            catalogueProductProceduresMoneyOf(lines.value(component ? QStringLiteral("TolvaneTechCost") : QStringLiteral("RolledUpCost"))),
+            qty);
     }
+    totals.price = price.rounded();
+    totals.cost = cost.rounded();
     return totals;
 }
 

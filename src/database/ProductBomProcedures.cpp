@@ -14,6 +14,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/MoneyValue.h"
 
 namespace {
@@ -48,11 +49,11 @@ void selectProductBom(ProcContext& ctx) {
     Recordset rows = ctx.db().select(kSql, params, QString(), true);
     Recordset out = Recordset::detached(resultFields());
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        const double quantity = rows.value(9).isNull() ? 0.0 : rows.value(9).toDouble();
+        const Money quantity = moneyOrZero(rows.value(9));
         const Money price = moneyOfValue(rows.value(10));
-        out.appendRow({rows.value(0), rows.value(1), rows.value(2), rows.value(3), rows.value(4), rows.value(5),
-                       rows.value(6), rows.value(7), rows.value(8), rows.value(9), QVariant::fromValue(price),
-                       QVariant::fromValue(price * quantity), QVariant::fromValue(moneyOfValue(rows.value(11))),
+        out.appendRow({rows.value(0), rows.value(1), rows.value(2), rows.value(3), rows.value(4), rows.value(5), rows.value(6),
+                       rows.value(7), rows.value(8), rows.value(9), QVariant::fromValue(price),
+                       QVariant::fromValue(exactProduct(price, quantity)), QVariant::fromValue(moneyOfValue(rows.value(11))),
                        rows.value(12), 0});
     }
     ctx.setRows(out);

@@ -115,7 +115,7 @@ TEST_P(ProductSaveTest, TheBillOfMaterialsRollsUpUnlessThePriceIsOverridden) {
     overridden.overridePrice = true;
     save(overridden);
     EXPECT_DOUBLE_EQ(productValue(sample::kSubProduct, QStringLiteral("Price")).toDouble(), 8.25);
-    EXPECT_DOUBLE_EQ(RolledUpCostOnOpen(MainConnection(), orderKey(), sample::kSubProduct), 3.75);
+    EXPECT_EQ(RolledUpCostOnOpen(MainConnection(), orderKey(), sample::kSubProduct), *Money::parse("3.75"));
 }
 
 TEST_P(ProductSaveTest, TheRolledUpPriceShownOnOpeningFollowsThePriceRanges) {

@@ -361,6 +361,59 @@ TEST_P(ProductWindowsTest, ObsoleteForAProductInAnActiveBomAsksAndNoRestores) {
     });
 }
 
+// A product without a cost opens with its bill of materials rolled up exactly: quantities
+// times costs summed without binary error and rounded once (a half ten-thousandth to even),
+// and the save stores that same amount, which the editor shows when opened again.
+TEST_P(ProductWindowsTest, TheRolledUpCostIsTheExactSumShownAndStored) {
+    const std::pair<const char*, const char*> components[] = {
+        {"HC-A", "2.0250"}, {"HC-B", "0.3350"}, {"HC-C", "2.0005"}, {"HC-D", "0.7150"}};
+    for (const auto& [id, cost] : components)
+        MainConnection().insert(QStringLiteral("Component Definition"),
+                                {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                 {QStringLiteral("Division"), orderKey().division},
+                                 {QStringLiteral("Department"), orderKey().department},
+                                 {QStringLiteral("ComponentId"), QString::fromLatin1(id)},
+                                 {QStringLiteral("TolvaneTechCost"), QVariant::fromValue(*Money::parse(QString::fromLatin1(cost)))}});
+    struct Case {
+        QList<std::pair<double, const char*>> lines;  // quantity, component
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{{3, "HC-A"}, {3, "HC-B"}}, "7.08"},                    // 6.075 + 1.005
+        {{{3, "HC-A"}, {3, "HC-B"}, {1.5, "HC-C"}}, "10.0808"},  // + 3.00075: 10.08075
+        {{{1.5, "HC-C"}, {1.5, "HC-D"}}, "4.0732"},              // 3.00075 + 1.0725: 4.07325
+    };
+    list_ = openList();
+    for (const Case& c : cases) {
+        MainConnection().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"RolledUpCost\" = NULL "
+                                             "WHERE \"ProductIdentifier\" = ?"),
+                              {sample::kSubProduct});
+        MainConnection().exec(QStringLiteral("DELETE FROM \"Customer Product Detail\" WHERE \"ProductIdentifier\" = ?"),
+                              {sample::kSubProduct});
+        int seq = 0;
+        for (const auto& [quantity, component] : c.lines)
+            MainConnection().insert(QStringLiteral("Customer Product Detail"),
+                                    {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                     {QStringLiteral("Division"), orderKey().division},
+                                     {QStringLiteral("Department"), orderKey().department},
+                                     {QStringLiteral("ProductIdentifier"), sample::kSubProduct},
+                                     {QStringLiteral("RevisionNumber"), QStringLiteral("A")},
+                                     {QStringLiteral("ComponentId"), QString::fromLatin1(component)},
+                                     {QStringLiteral("Type"), QStringLiteral("C")},
+                                     {QStringLiteral("Quantity"), quantity},
+                                     {QStringLiteral("BOMSeq"), ++seq}});
+        list_->showProduct(sample::kSubProduct);
+        withEditor(QStringLiteral("cmdChange1"), [&](CustomerProductIdentificationMaintenance* e) {
+            EXPECT_EQ(child<QLineEdit>(e, QStringLiteral("tdbnRolledUpCost"))->text().toStdString(), c.shown);
+            click(e, QStringLiteral("cmdSave"));
+            EXPECT_FALSE(e->isVisible()) << prompter().lastMessage().toStdString();
+        });
+        withEditor(QStringLiteral("cmdChange1"), [&](CustomerProductIdentificationMaintenance* e) {
+            EXPECT_EQ(child<QLineEdit>(e, QStringLiteral("tdbnRolledUpCost"))->text().toStdString(), c.shown) << "stored";
+        });
+    }
+}
+
 TEST_P(ProductWindowsTest, TheVendorsButtonOpensTheVendorLinksOfTheEditedProduct) {
     list_ = openList();
     list_->showProduct(sample::kSubProduct);

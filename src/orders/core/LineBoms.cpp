@@ -7,6 +7,7 @@
 #include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/ui/Prompter.h"
 
 #include <QHash>
@@ -82,7 +83,7 @@ Money rollUp(Recordset& rows, const LineRows& line, RollUp what, const QString& 
             const Money sub = rollUp(rows, line, what, row.value(QStringLiteral("ComponentId")).toString(), path);
             row.setPosition(r);
             row.setValue(amount, QVariant::fromValue(sub));
-            row.setValue(extended, QVariant::fromValue(sub * moneyOf(row.value(QStringLiteral("Quantity"))).toDouble()));
+            row.setValue(extended, QVariant::fromValue(exactProduct(sub, moneyOf(row.value(QStringLiteral("Quantity"))))));
             row.update();
         }
         total += moneyOf(row.value(extended));
