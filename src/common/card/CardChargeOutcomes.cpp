@@ -3,6 +3,7 @@
 // CCProcessing after checking at the gateway, and why it cannot be settled yet.
 
 #include "common/card/CardChargeInternals.h"
+#include "common/card/CardTotalCheck.h"
 
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
@@ -209,7 +210,12 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
     if (state == kUnderWay) {
         writeTransaction(c, t);
         endCharge(c, id, kApproved, approval.reference);
-        return toldWith(QString());
+        // A save that changed the order's total meanwhile named this charge as under way: the
+        // refund or the rest it leaves is told here, to the clerk recording it.
+        ApprovalRows r = toldWith(QString());
+        if (const QString changed = totalChangedMeanwhileText(c, t.order, id, t.amount); !changed.isEmpty())
+            r.told = r.told.isEmpty() ? changed : changed + QStringLiteral("\n\n") + r.told;
+        return r;
     }
     endKeptHoldAfterCommit(c, id);
     if (state == kSettledCharged) return toldWith(replaceSettledRow(c, t, row));
@@ -313,6 +319,12 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
             markDoubledReference(c, chargeId, *doubled);
             told = doubledReferenceText(c, chargeId);
             trace::logError(kSource, kSignature, trace::valueText(told));
+        }
+        // Settled as charged, like an approval: the refund or the rest a save left meanwhile is
+        // told to the user settling it, whose window reads the order again at once.
+        if (charged) {
+            const QString changed = totalChangedMeanwhileText(c, order, chargeId, moneyOfValue(row.valueAt(0, 5)), true);
+            if (!changed.isEmpty()) told = told.isEmpty() ? changed : changed + QStringLiteral("\n\n") + told;
         }
         tx.commit();
     });
