@@ -291,9 +291,7 @@ TEST_P(CardOrderTotalTest, ARefundOrARestLeftBySaveMeanwhileIsToldOnceWhateverTh
         ASSERT_NE(w, nullptr);
         chooseShipment(w, 1);
         ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$48.01"));
-        peer().answer(
-            {200, k.approved ? QStringLiteral("RESULT=0&PNREF=T1&RESPMSG=Approved") : QStringLiteral("RESULT=12&PNREF=T1&RESPMSG=Declined"),
-             0, false});
+        peer().answer({200, QStringLiteral("RESULT=%1&PNREF=T%2&RESPMSG=Answered").arg(k.approved ? 0 : 12).arg(order), 0, false});
         QString saveSaid = QStringLiteral("not saved");
         const auto save = [&] {
             const std::unique_ptr<data::Connection> other = db().otherConnection();
@@ -318,6 +316,72 @@ TEST_P(CardOrderTotalTest, ARefundOrARestLeftBySaveMeanwhileIsToldOnceWhateverTh
         EXPECT_EQ(text(w, "txtChargeAmount"), QString::fromLatin1(k.processAmt));
         // Told once: a later save says only what every save says of money approved above the total.
         EXPECT_EQ(saveCheckSays(order).count(QStringLiteral("is left to charge")), 0);
+        closeWindows();
+    }
+}
+
+// PostgreSQL: the other workstation's save has written the order's total ($119.26 or $178.26)
+// before the approval of the $48.01 is recorded, and checks and commits only once the charging
+// window, having read the order before that commit, marks its outcome shown. The saving clerk
+// is told the refund or the rest, the charging clerk nothing, and Process Amt is read after the
+// save: never $0.00 from the read before it.
+TEST_P(CardOrderTotalTest, ASaveCommittedAfterTheWindowReadIsToldToTheSavingClerk) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database lets one writer in at a time";
+    const struct {
+        const char* savedTotal;
+        const char* told;
+        const char* processAmt;
+    } cases[] = {{"119.26", "the card was charged $29.50 more than the total", "$0.00"}, {"178.26", "$29.50 is left to charge", "$29.50"}};
+    const auto setTotal = [](data::Connection& c, int order, const char* total) {
+        const QVariant money = QVariant::fromValue(*Money::parse(QLatin1String(total)));
+        c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, \"CurOrderTotal\" = ? "
+                              "WHERE \"OrderId\" = ?"),
+               {money, QVariant::fromValue(Money()), money, order});
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.savedTotal);
+        const int order = addCardOrder();
+        setTotal(data::MainConnection(), order, "148.76");
+        addCharge(order, 100.75, QStringLiteral("0"));
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        chooseShipment(w, 1);
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=R%1&RESPMSG=Approved").arg(order), 0, false});
+        std::atomic<bool> written{false};
+        QString saveSaid, failure;
+        std::unique_ptr<std::thread> other;
+        prompter().reset();
+        chargeHeld(w, [&] {
+            other = std::make_unique<std::thread>([&] {
+                try {
+                    auto c = db().otherConnection();
+                    data::Transaction tx(*c);
+                    setTotal(*c, order, k.savedTotal);
+                    written = true;
+                    // Until the approval is recorded and the window waits for this save's header.
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!(c->scalar(QStringLiteral("SELECT \"State\" FROM \"CardCharges\" WHERE \"OrderId\" = ?"), {order}).toString() ==
+                                 QLatin1String("A") &&
+                             anotherSessionWaitsFor(*c))) {
+                        if (waited.elapsed() > 20000) throw std::runtime_error("the window never waited for the save");
+                        QThread::msleep(5);
+                    }
+                    saveSaid = common::card::chargedAboveTotalText(*c, {billingCustomer(), order});
+                    tx.commit();
+                } catch (const std::exception& e) {
+                    failure = QString::fromUtf8(e.what());
+                    written = true;
+                }
+            });
+            while (!written) QThread::msleep(5);
+        });
+        ASSERT_NE(other, nullptr);
+        other->join();
+        EXPECT_EQ(failure, QString());
+        EXPECT_TRUE(saveSaid.contains(QString::fromLatin1(k.told))) << saveSaid.toStdString();
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+        EXPECT_EQ(text(w, "txtChargeAmount"), QString::fromLatin1(k.processAmt));
         closeWindows();
     }
 }
