@@ -110,15 +110,17 @@ QString chargedAboveTotalText(data::Connection& c, const OrderRef& order) {
     return said.join(QStringLiteral("\n\n"));
 }
 
-QString totalChangedMeanwhileText(data::Connection& c, const OrderRef& order, const QString& chargeId, Money amount, bool shownNow) {
-    const QVariant given = c.scalar(QStringLiteral("SELECT \"ClerkTotal\" FROM \"CardCharges\" WHERE \"ChargeId\" = ?"), {chargeId});
-    if (!given.isValid() || given.isNull()) return QString();
-    const Money before = moneyOfValue(given).rounded(2);
-    const ChargedAgainstTotal a = chargedAgainstTotal(c, order);
-    if (shownNow || a.total != before)
+QString totalChangedMeanwhileText(data::Connection& c, const OrderRef& order, const QString& chargeId, Money amount,
+                                  const QVariant& clerkTotal, bool shownNow) {
+    if (!clerkTotal.isValid() || clerkTotal.isNull()) return QString();
+    const Money before = moneyOfValue(clerkTotal).rounded(2);
+    // The total alone, while it is the one the clerk was given.
+    const Money totalNow = database::orderTotalNow(c, order.customer, order.orderId).rounded(2);
+    if (shownNow || totalNow != before)
         c.exec(QStringLiteral("UPDATE \"CardCharges\" SET \"ClerkTotal\" = ? WHERE \"ChargeId\" = ?"),
-               {shownNow ? QVariant() : QVariant::fromValue(a.total), chargeId});
-    if (a.total == before) return QString();
+               {shownNow ? QVariant() : QVariant::fromValue(totalNow), chargeId});
+    if (totalNow == before) return QString();
+    const ChargedAgainstTotal a = chargedAgainstTotal(c, order);
     if (a.total > before) {
         const Money rest = RestShown{a.total, a.approved + a.underWay}.rest();
         if (rest <= Money()) return QString();

@@ -17,6 +17,7 @@
 #include "platform/types/OrderRef.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace data {
 class Connection;
@@ -39,11 +40,13 @@ QString approvedAboveTotalText(const OrderRef& order, Money total, Money approve
 
 // In the open transaction that has just recorded the charge's `amount` as charged (approved, or
 // settled as charged), under the order's card lock: what its clerk is told of a save that changed
-// the order's total since the clerk was given it (the charge row's ClerkTotal): the refund this
+// the order's total since the clerk was given it (`clerkTotal`, the charge row's ClerkTotal as
+// read under the lock): the refund this
 // charge makes due on a total lowered, the rest left on a total raised; empty when the total is
 // unchanged or the row records none. The row then records the total found, until the clerk's
 // card window has read the order again (`shownNow`: it records none at once).
-QString totalChangedMeanwhileText(data::Connection& c, const OrderRef& order, const QString& chargeId, Money amount, bool shownNow = false);
+QString totalChangedMeanwhileText(data::Connection& c, const OrderRef& order, const QString& chargeId, Money amount,
+                                  const QVariant& clerkTotal, bool shownNow = false);
 
 // The card window that recorded the charge's outcome has read the order again, its total as
 // `shownTotal`: in a transaction of its own on the main connection, after every save of the order
