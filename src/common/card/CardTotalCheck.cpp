@@ -125,9 +125,10 @@ QString totalChangedMeanwhileText(data::Connection& c, const OrderRef& order, co
         const Money rest = RestShown{a.total, a.approved + a.underWay}.rest();
         if (rest <= Money()) return QString();
         return QStringLiteral(
-                   "The order's total was raised from %1 to %2 while this charge was under way: %3 is left to charge (the "
-                   "total less the %4 charged).")
-            .arg(cardAmountText(before), cardAmountText(a.total), cardAmountText(rest),
+                   "Order %1's total was raised from %2 to %3 while its charge of %4 was under way: %5 is left to charge (the "
+                   "total less the %6 charged).")
+            .arg(order.orderId)
+            .arg(cardAmountText(before), cardAmountText(a.total), cardAmountText(amount), cardAmountText(rest),
                  cardAmountText((a.approved + a.underWay).rounded(2)));
     }
     // What was approved before this charge above the total was told by the save that lowered it.
