@@ -4,6 +4,7 @@
 #include "common/UserRights.h"
 #include "common/card/CardApprovals.h"
 #include "common/card/CardResettle.h"
+#include "common/card/CardTotalCheck.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -429,7 +430,9 @@ void CreditCardTrans::cmdCharge_Click() {
     // Told once what is still queued has been heard (endChargeWait), so that a close asked while
     // the answer was recorded is known when the box is chosen.
     if (result.outcome != card::SaleOutcome::Approved) outcomeTold_.beforeClose = outcomeBeforeCloseText(result, sale);
-    outcomeTold_.message = withRefundDue(result, sale);
+    // A refund or a rest that a save left meanwhile is in what the sale says, decided as its
+    // approval was recorded.
+    outcomeTold_.message = result.message;
     outcomeTold_.icon = result.outcome == card::SaleOutcome::Declined || result.outcome == card::SaleOutcome::Refused
                             ? ui::MessageIcon::Warning
                             : ui::MessageIcon::Critical;
@@ -472,9 +475,15 @@ void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) 
     // Bounded like every wait after a charge, so that the window comes back.
     const data::WaitLimit bound(card::cardWaitLimit());
     if (result.outcome == card::SaleOutcome::Approved) {
+        // Then marked shown after every save of the order that has begun: a save that comes
+        // later leaves the rest to what this window shows; one this read came before was told
+        // the rest, and the order is read once more so that Process Amt shows it too.
         AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be "
                                  "read again."),
-                  [this] { rereadTransactions(); });
+                  [this, id = result.chargeId] {
+                      rereadTransactions();
+                      if (card::markClerkShown(order_, id, total_)) rereadCharged();
+                  });
     } else if (result.recorded) {
         AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions could not be read again."),
                   [this] { rereadTransactions(); });

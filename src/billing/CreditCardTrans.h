@@ -83,7 +83,6 @@ private:
     // A charge that ended without an approval after a close was asked during its wait (its
     // recording too): a box names the order and the outcome before the window closes.
     QString outcomeBeforeCloseText(const common::card::SaleResult& result, const common::card::CardSale& sale) const;
-    QString withRefundDue(const common::card::SaleResult& result, const common::card::CardSale& sale) const;
     void tellOutcome();
     // How a reading of the order's total and what it has been charged treats an amount the
     // clerk typed.

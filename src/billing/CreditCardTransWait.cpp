@@ -7,7 +7,6 @@
 #include "billing/CreditCardTrans.h"
 
 #include "common/card/CardCharges.h"
-#include "common/card/CardTotalCheck.h"
 #include "platform/controls/DataList.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
@@ -125,23 +124,6 @@ QString CreditCardTrans::outcomeBeforeCloseText(const card::SaleResult& result, 
                        .arg(lblChargedMessage_->text());
     if (!result.message.isEmpty()) text += QStringLiteral("\n\n") + result.message;
     return text + QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.");
-}
-
-// What the sale had to say and, when a save lowered the order's total while this charge was
-// under way (the save could name it only as under way) and the approval leaves what is approved
-// above the total as the window read it again, the refund due.
-QString CreditCardTrans::withRefundDue(const card::SaleResult& result, const card::CardSale& sale) const {
-    if (result.outcome != card::SaleOutcome::Approved || !sale.shown || total_.rounded(2) >= sale.shown->total.rounded(2))
-        return result.message;
-    Money approved;
-    for (const card::CountedCharge& c : counted_)
-        if (c.kind != card::CountedCharge::Kind::UnderWay) approved += c.amount;
-    const QString due = card::approvedAboveTotalText(order_, total_, approved);
-    if (due.isEmpty()) return result.message;
-    const QString told = QStringLiteral("The order's total was lowered from %1 while this charge was under way. ")
-                             .arg(card::cardAmountText(sale.shown->total)) +
-                         due;
-    return result.message.isEmpty() ? told : result.message + QStringLiteral("\n\n") + told;
 }
 
 // Closed at any moment of the wait, its recording too, the window would take its label with

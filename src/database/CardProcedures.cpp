@@ -108,7 +108,13 @@ Table chargesTable() {
               // user with the right CCProcessing whom the card window of the charge's order
               // first told of it, and the one whom that of the row's order first told.
               << int32(QStringLiteral("DoubledRow")) << text(QStringLiteral("DoubledSeenBy"), 5) << dateTime(QStringLiteral("DoubledSeen"))
-              << text(QStringLiteral("DoubledOtherSeenBy"), 5) << dateTime(QStringLiteral("DoubledOtherSeen"));
+              << text(QStringLiteral("DoubledOtherSeenBy"), 5)
+              << dateTime(QStringLiteral("DoubledOtherSeen"))
+              // The order's total, in cents, that the charge's clerk was last given figures on:
+              // the one the charge was decided on, then the one its approval was recorded on,
+              // until the card window that recorded it has read the order again or a save has
+              // told the rest it leaves. Null then, and in rows of older builds.
+              << money(QStringLiteral("ClerkTotal"));
     t.primaryKey = {QStringLiteral("ChargeId")};
     t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
     // A charge under way counts as charged: one of $0.00 or less would lower what its order

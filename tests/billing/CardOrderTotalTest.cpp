@@ -250,45 +250,138 @@ TEST_P(CardOrderTotalTest, TheRestIsTheTotalInCentsLessWhatIsCharged) {
     }
 }
 
-// A save lowers the order from $150.00 to $120.00 while the charge of the $50.00 left ($100.00
-// charged before) is under way: it names that charge as under way, with what is to be refunded
-// should it be approved, and asks no refund now. Declined, nothing is to be refunded and the
-// order offers the $20.00 left; approved, the clerk whose window recorded it is told the $30.00
-// to refund.
-TEST_P(CardOrderTotalTest, ASaveBelowAChargeUnderWayAsksARefundOnlyOnceItIsApproved) {
-    for (const bool approved : {false, true}) {
-        SCOPED_TRACE(approved ? "approved" : "declined");
-        int order = 0;
-        auto w = openOrderToCharge(order, QStringLiteral("L1"));
+// An order of $148.76 with $100.75 approved, the $48.01 left charging on ship sequence 2, and
+// another workstation's save setting its total to $119.26 or $178.26: while the charge waits for
+// the gateway, or once its outcome is recorded and before the window reads the order again.
+// Whatever the timing, the $29.50 to refund (approved) is told once, across both clerks, and
+// nothing when declined; the $29.50 left by a raise is told once too, and Process Amt shows it.
+// A message naming the charge under way asks no refund of it.
+TEST_P(CardOrderTotalTest, ARefundOrARestLeftBySaveMeanwhileIsToldOnceWhateverTheTiming) {
+    enum class When {
+        DuringTheWait,
+        AfterTheRecord
+    };
+    const struct {
+        const char* what;
+        When when;
+        const char* savedTotal;
+        bool approved;
+        int refunds, rests;  // told across both clerks
+        const char* processAmt;
+    } cases[] = {
+        {"lowered during the wait, approved", When::DuringTheWait, "119.26", true, 1, 0, "$0.00"},
+        {"lowered after the record, approved", When::AfterTheRecord, "119.26", true, 1, 0, "$0.00"},
+        {"lowered during the wait, declined", When::DuringTheWait, "119.26", false, 0, 0, "$18.51"},
+        {"lowered after the record, declined", When::AfterTheRecord, "119.26", false, 0, 0, "$18.51"},
+        {"raised during the wait, approved", When::DuringTheWait, "178.26", true, 0, 1, "$29.50"},
+        {"raised after the record, approved", When::AfterTheRecord, "178.26", true, 0, 1, "$29.50"},
+    };
+    const auto setTotal = [](data::Connection& c, int order, const char* total) {
+        const QVariant money = QVariant::fromValue(*Money::parse(QLatin1String(total)));
+        c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, \"CurOrderTotal\" = ? "
+                              "WHERE \"OrderId\" = ?"),
+               {money, QVariant::fromValue(Money()), money, order});
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int order = addCardOrder();
+        setTotal(data::MainConnection(), order, "148.76");
+        addCharge(order, 100.75, QStringLiteral("0"));
+        auto w = openFromDesk(order);
         ASSERT_NE(w, nullptr);
-        if (!approved) peer().answer({200, QStringLiteral("RESULT=12&PNREF=L2&RESPMSG=Declined"), 0, false});
+        chooseShipment(w, 1);
+        ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$48.01"));
+        peer().answer({200, QStringLiteral("RESULT=%1&PNREF=T%2&RESPMSG=Answered").arg(k.approved ? 0 : 12).arg(order), 0, false});
         QString saveSaid = QStringLiteral("not saved");
+        const auto save = [&] {
+            const std::unique_ptr<data::Connection> other = db().otherConnection();
+            data::Transaction tx(*other);
+            setTotal(*other, order, k.savedTotal);
+            saveSaid = common::card::chargedAboveTotalText(*other, {billingCustomer(), order});
+            tx.commit();
+        };
         prompter().reset();
-        chargeHeld(w, [&] { saveSaid = lowerTheTotalElsewhere(order); });
-        EXPECT_TRUE(saveSaid.startsWith(QStringLiteral("Order %1's total, $120.00, is below what it will have been charged by card "
-                                                       "if its charges under way are approved: $50.00 under way ($50.00 for ship "
-                                                       "sequence 2, started ")
-                                            .arg(order)))
-            << saveSaid.toStdString();
-        EXPECT_TRUE(
-            saveSaid.endsWith(QStringLiteral("if approved, $30.00 is to be refunded at the card gateway; if declined or not "
-                                             "sent, nothing.")))
-            << saveSaid.toStdString();
-        EXPECT_FALSE(saveSaid.contains(QStringLiteral("the card was charged"))) << saveSaid.toStdString();
-        const QStringList told = prompter().messages();
-        if (approved) {
-            EXPECT_EQ(told, QStringList{QStringLiteral(
-                                            "The order's total was lowered from $150.00 while this charge was under way. Order %1's total, "
-                                            "$120.00, is below what it has been charged by card (approved), $150.00: the card was charged "
-                                            "$30.00 more than the total. The difference is to be refunded at the card gateway: this "
-                                            "program makes no refunds.")
-                                            .arg(order)});
-            EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
-        } else {
-            EXPECT_FALSE(told.join('|').contains(QStringLiteral("refund"))) << told.join('|').toStdString();
-            EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$20.00"));
-            EXPECT_EQ(saveCheckSays(order), QString());
-        }
+        if (k.when == When::DuringTheWait) chargeHeld(w, save);
+        else
+            chargeHeld(
+                w, [] {}, save);
+        const QString all = (QStringList{saveSaid} + prompter().messages()).join(QStringLiteral("\n\n"));
+        EXPECT_EQ(all.count(QStringLiteral("to be refunded at the card gateway")), k.refunds) << all.toStdString();
+        if (k.refunds > 0)
+            EXPECT_TRUE(all.contains(QStringLiteral("the card was charged $29.50 more than the total"))) << all.toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("is left to charge")), k.rests) << all.toStdString();
+        if (k.rests > 0) EXPECT_TRUE(all.contains(QStringLiteral("$29.50 is left to charge"))) << all.toStdString();
+        if (saveSaid.contains(QStringLiteral("under way")))
+            EXPECT_TRUE(saveSaid.contains(QStringLiteral("nothing of them is to be refunded now"))) << saveSaid.toStdString();
+        EXPECT_EQ(text(w, "txtChargeAmount"), QString::fromLatin1(k.processAmt));
+        // Told once: a later save says only what every save says of money approved above the total.
+        EXPECT_EQ(saveCheckSays(order).count(QStringLiteral("is left to charge")), 0);
+        closeWindows();
+    }
+}
+
+// PostgreSQL: the other workstation's save has written the order's total ($119.26 or $178.26)
+// before the approval of the $48.01 is recorded, and checks and commits only once the charging
+// window, having read the order before that commit, marks its outcome shown. The saving clerk
+// is told the refund or the rest, the charging clerk nothing, and Process Amt is read after the
+// save: never $0.00 from the read before it.
+TEST_P(CardOrderTotalTest, ASaveCommittedAfterTheWindowReadIsToldToTheSavingClerk) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database lets one writer in at a time";
+    const struct {
+        const char* savedTotal;
+        const char* told;
+        const char* processAmt;
+    } cases[] = {{"119.26", "the card was charged $29.50 more than the total", "$0.00"}, {"178.26", "$29.50 is left to charge", "$29.50"}};
+    const auto setTotal = [](data::Connection& c, int order, const char* total) {
+        const QVariant money = QVariant::fromValue(*Money::parse(QLatin1String(total)));
+        c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, \"CurOrderTotal\" = ? "
+                              "WHERE \"OrderId\" = ?"),
+               {money, QVariant::fromValue(Money()), money, order});
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.savedTotal);
+        const int order = addCardOrder();
+        setTotal(data::MainConnection(), order, "148.76");
+        addCharge(order, 100.75, QStringLiteral("0"));
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        chooseShipment(w, 1);
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=R%1&RESPMSG=Approved").arg(order), 0, false});
+        std::atomic<bool> written{false};
+        QString saveSaid, failure;
+        std::unique_ptr<std::thread> other;
+        prompter().reset();
+        chargeHeld(w, [&] {
+            other = std::make_unique<std::thread>([&] {
+                try {
+                    auto c = db().otherConnection();
+                    data::Transaction tx(*c);
+                    setTotal(*c, order, k.savedTotal);
+                    written = true;
+                    // Until the approval is recorded and the window waits for this save's header.
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!(c->scalar(QStringLiteral("SELECT \"State\" FROM \"CardCharges\" WHERE \"OrderId\" = ?"), {order}).toString() ==
+                                 QLatin1String("A") &&
+                             anotherSessionWaitsFor(*c))) {
+                        if (waited.elapsed() > 20000) throw std::runtime_error("the window never waited for the save");
+                        QThread::msleep(5);
+                    }
+                    saveSaid = common::card::chargedAboveTotalText(*c, {billingCustomer(), order});
+                    tx.commit();
+                } catch (const std::exception& e) {
+                    failure = QString::fromUtf8(e.what());
+                    written = true;
+                }
+            });
+            while (!written) QThread::msleep(5);
+        });
+        ASSERT_NE(other, nullptr);
+        other->join();
+        EXPECT_EQ(failure, QString());
+        EXPECT_TRUE(saveSaid.contains(QString::fromLatin1(k.told))) << saveSaid.toStdString();
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+        EXPECT_EQ(text(w, "txtChargeAmount"), QString::fromLatin1(k.processAmt));
         closeWindows();
     }
 }
@@ -413,7 +506,8 @@ TEST_P(CardOrderTotalTest, ASaveLoweringTheTotalWhileAChargeStartsIsToldOrRefuse
                                                    "its charges under way are approved: $50.00 under way")
                                         .arg(order)))
         << saveSaid.toStdString();
-    EXPECT_TRUE(saveSaid.contains(QStringLiteral("if approved, $30.00 is to be refunded at the card gateway"))) << saveSaid.toStdString();
+    EXPECT_TRUE(saveSaid.contains(QStringLiteral("nothing of them is to be refunded now"))) << saveSaid.toStdString();
+    EXPECT_FALSE(saveSaid.contains(QStringLiteral("to be refunded at the card gateway"))) << saveSaid.toStdString();
 }
 
 TESSARY_ENGINES(CardOrderTotalTest);

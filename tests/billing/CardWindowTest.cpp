@@ -229,8 +229,8 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
         QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be read again.");
     // The statements after the commit of the charge's row under way: the record's (the charge's
     // row, its locks on PostgreSQL, the charge's row again, the rows under its reference, the
-    // transaction row, the charge's end), then the approval read back, the list, and the re-read
-    // of the charges under way.
+    // transaction row, the charge's end, the order's total), then the approval read back, the
+    // list, and the re-read of the charges under way.
     const int locked = engine() == data::Engine::PostgreSQL ? 1 : 0;
     const struct {
         const char* name;
@@ -240,9 +240,9 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
         int listed;  // rows the grid shows after the press
     } cases[] = {
         {"row refused", 1, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
-        {"row not read back", 6 + locked, true, QString(), 2},
-        {"list unread", 7 + locked, true, kReadAgain, 0},
-        {"re-read failed", 8 + locked, true, kReadAgain, 2},
+        {"row not read back", 7 + locked, true, QString(), 2},
+        {"list unread", 8 + locked, true, kReadAgain, 0},
+        {"re-read failed", 9 + locked, true, kReadAgain, 2},
     };
     const struct {
         QString processor;

@@ -3,6 +3,7 @@
 // CCProcessing after checking at the gateway, and why it cannot be settled yet.
 
 #include "common/card/CardChargeInternals.h"
+#include "common/card/CardTotalCheck.h"
 
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
@@ -157,7 +158,8 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
     const QString& id = approval.chargeId;
     const QString read = QStringLiteral(
                              "SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", "
-                             "\"State\", \"Reference\", \"LateReference\", \"EndedBy\", \"Ended\" FROM %1 WHERE \"ChargeId\" = ?")
+                             "\"State\", \"Reference\", \"LateReference\", \"EndedBy\", \"Ended\", \"ClerkTotal\" FROM %1 WHERE "
+                             "\"ChargeId\" = ?")
                              .arg(data::q(kCharges));
     // A charge's row never changes its order: read first to name the order's lock, then read
     // again under the locks.
@@ -209,7 +211,12 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
     if (state == kUnderWay) {
         writeTransaction(c, t);
         endCharge(c, id, kApproved, approval.reference);
-        return toldWith(QString());
+        // A save that changed the order's total meanwhile named this charge as under way: the
+        // refund or the rest it leaves is told here, to the clerk recording it.
+        ApprovalRows r = toldWith(QString());
+        if (const QString changed = totalChangedMeanwhileText(c, t.order, id, t.amount, row.valueAt(0, 11)); !changed.isEmpty())
+            r.told = r.told.isEmpty() ? changed : changed + QStringLiteral("\n\n") + r.told;
+        return r;
     }
     endKeptHoldAfterCommit(c, id);
     if (state == kSettledCharged) return toldWith(replaceSettledRow(c, t, row));
@@ -267,7 +274,7 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
         const QString columns =
             QStringLiteral(
                 "SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"State\", "
-                "\"Reference\", \"EndedBy\", \"Ended\", \"KeptReference\" FROM %1 WHERE \"ChargeId\" = ?")
+                "\"Reference\", \"EndedBy\", \"Ended\", \"KeptReference\", \"ClerkTotal\" FROM %1 WHERE \"ChargeId\" = ?")
                 .arg(data::q(kCharges));
         const data::Recordset of = c.select(columns, {chargeId}, QString(), true);
         underWay = of.count() > 0;
@@ -313,6 +320,13 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
             markDoubledReference(c, chargeId, *doubled);
             told = doubledReferenceText(c, chargeId);
             trace::logError(kSource, kSignature, trace::valueText(told));
+        }
+        // Settled as charged, like an approval: the refund or the rest a save left meanwhile is
+        // told to the user settling it, whose window reads the order again at once.
+        if (charged) {
+            const QString changed =
+                totalChangedMeanwhileText(c, order, chargeId, moneyOfValue(row.valueAt(0, 5)), row.valueAt(0, 11), true);
+            if (!changed.isEmpty()) told = told.isEmpty() ? changed : changed + QStringLiteral("\n\n") + told;
         }
         tx.commit();
     });

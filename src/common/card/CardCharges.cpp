@@ -226,7 +226,7 @@ bool chargeIsRecorded(data::Connection& c, const QString& chargeId) {
 }
 
 void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const OrderRef& order, qint16 shipSeqNo, Money amount,
-                          const QDateTime& started, const QDateTime& deadline, const QVariant& keptReference) {
+                          const QDateTime& started, const QDateTime& deadline, const QVariant& keptReference, const QVariant& clerkTotal) {
     const CustomerKey& k = order.customer;
     c.insert(kCharges, {{QStringLiteral("ChargeId"), chargeId},
                         {QStringLiteral("CustomerId"), k.customerId},
@@ -240,7 +240,8 @@ void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const Or
                         {QStringLiteral("UserId"), userId()},
                         {QStringLiteral("State"), kUnderWay},
                         {QStringLiteral("KeptReference"), keptReference},
-                        {QStringLiteral("Deadline"), deadline}});
+                        {QStringLiteral("Deadline"), deadline},
+                        {QStringLiteral("ClerkTotal"), clerkTotal}});
 }
 
 QString cardReferenceText(const QString& reference) { return database::cardReferenceText(reference); }
@@ -429,7 +430,10 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
         }
         // On the database's clock, which every workstation settling it reads.
         out.charge.deadline = data::DatabaseNowUtc(c).addMSecs((requestTimeout + cardDeadlineMargin()).count());
-        insertChargeUnderWay(c, id, order, shipSeqNo, amount, QDateTime::currentDateTime(), out.charge.deadline);
+        // The total its clerk is given figures on, so that whoever records its outcome can tell
+        // what a save changed meanwhile (writeApprovalRows).
+        insertChargeUnderWay(c, id, order, shipSeqNo, amount, QDateTime::currentDateTime(), out.charge.deadline, QVariant(),
+                             QVariant::fromValue(out.totalNow.rounded(2)));
         // Nothing is sent when the answer to this commit is lost; should the server say later
         // that it was stored, the row is ended then, so that it does not count for nothing.
         tx.afterCommit([id, order, shipSeqNo, amount] {

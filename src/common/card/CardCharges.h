@@ -205,9 +205,11 @@ struct ApprovalRows {
 };
 // Writes, in the open transaction, the row of a charge under way for the order, ship sequence
 // and amount, naming this workstation and the signed-in user; keptReference marks one that
-// stands for an approval an older build kept without its charge.
+// stands for an approval an older build kept without its charge; clerkTotal is the order's total
+// the charge is decided on (ClerkTotal), Null for none.
 void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const OrderRef& order, qint16 shipSeqNo, Money amount,
-                          const QDateTime& started, const QDateTime& deadline, const QVariant& keptReference = QVariant());
+                          const QDateTime& started, const QDateTime& deadline, const QVariant& keptReference = QVariant(),
+                          const QVariant& clerkTotal = QVariant());
 
 // What the approval of the charge does to its rows, in the open transaction, under the order's
 // lock, the charge's and the gateway reference's at once (the order read from the charge's

@@ -476,6 +476,7 @@ SaleResult ProcessCardSale(const CardSale& sale) {
         }
     }
     result.started = true;
+    result.chargeId = start.charge.id;
     return result;
 }
 

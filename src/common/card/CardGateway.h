@@ -100,6 +100,7 @@ struct SaleResult {
     bool recorded = false;       // the row was written
     bool recordUnknown = false;  // the answer to the row's commit was lost: it may be stored
     bool started = false;        // the charge was noted under way (and its request sent)
+    QString chargeId;            // then: the charge's identifier
     QString message;             // for the user, empty for a plain approval or decline
     GatewayReply reply;
     // Refused, nothing sent: the order had been charged otherwise than the window showed, or

@@ -89,14 +89,14 @@ protected:
             .toStdString();
     }
     // A charge under way of `amount` above the total: named as under way, nothing to refund yet.
-    static std::string toldUnderWay(int orderId, const char* total, const char* amount, const char* ifApproved) {
+    static std::string toldUnderWay(int orderId, const char* total, const char* amount) {
         return QStringLiteral(
                    "Order %1's total, %2, is below what it will have been charged by card if its charges under way are approved: "
                    "%3 under way (%3 for ship sequence 1, started 03/02/2026 2:05:09 PM on PACK-2). Their outcome is not known "
-                   "yet, so nothing of them is to be refunded now. Once it is known (the order's card window shows it; or check at "
-                   "the card gateway): if approved, %4 is to be refunded at the card gateway; if declined or not sent, nothing.")
+                   "yet, so nothing of them is to be refunded now. Once it is known, the card window that records it tells its "
+                   "clerk what is then to be refunded; if declined or not sent, nothing is.")
             .arg(orderId)
-            .arg(QString::fromLatin1(total), QString::fromLatin1(amount), QString::fromLatin1(ifApproved))
+            .arg(QString::fromLatin1(total), QString::fromLatin1(amount))
             .toStdString();
     }
 };
@@ -118,8 +118,7 @@ TEST_P(OrderEditCardTotalTest, ASaveWarnsOnlyWhenTheTotalIsBelowWhatWasCharged) 
              addRow(id, 50, QStringLiteral("0"), 1);
          },
          ""},
-        {"and $5.00 under way: named under way, no refund asked", [&] { addUnderWay(id, 5); },
-         toldUnderWay(id, "$20.74", "$5.00", "$5.00")},
+        {"and $5.00 under way: named under way, no refund asked", [&] { addUnderWay(id, 5); }, toldUnderWay(id, "$20.74", "$5.00")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
