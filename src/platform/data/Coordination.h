@@ -110,9 +110,17 @@
 // distance-learning run that ends early for any reason leaves its reading open for the next
 // run, and a file that begins with a reading's bytes, open or taken up, is never read as new:
 // an older build would keep such a reading aside for hand work, or read a grown copy as new.
+// 14: a charge under way records the total its clerk was given ("ClerkTotal" of "CardCharges"),
+// and the one who records its outcome, under the order's card lock, tells what a save changed
+// meanwhile (a refund due, a rest left); a save asks no refund of a charge under way. An older
+// build's save would ask a refund of it too, and never set nor clear the column, so a refund
+// would be told twice or a rest to no one. A distance-learning run that meets a lock wait, a
+// deadlock, a full disk or a read-only database leaves its reading open, and a reading an older
+// build kept aside is closed by the first run that meets it: an older build would send such an
+// order for hand work, or ask for the kept file back.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 13;
+inline constexpr int kCoordinationVersion = 14;
 
 }  // namespace data
