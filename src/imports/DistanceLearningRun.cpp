@@ -485,15 +485,27 @@ bool dlOpenReadings(DlRun& ctx) {
     return true;
 }
 
-QStringList distanceLearningReadingsGone(const QString& folder, const CustomerKey& key, data::Connection& c) {
+namespace {
+
+// What the folder's readings say, looked at as a run of the customer would, without running one.
+QStringList dlLookWithoutARun(const QString& folder, const CustomerKey& key, data::Connection& c,
+                              const std::function<QStringList(DlRun&)>& look) {
     if (folder.trimmed().isEmpty()) return {};
     DistanceLearningRun run;
     const DistanceLearningSettings settings;
     const std::function<bool(int)> onOrder;
     const QDir dir(folder);
     DlRun ctx{dir, QDir(dir.filePath(QStringLiteral("processed"))), key, settings, c, run, onOrder, {}, {}};
-    dlOpenReadings(ctx);
-    return run.unreadable;
+    return look(ctx);
+}
+
+}  // namespace
+
+QStringList distanceLearningReadingsGone(const QString& folder, const CustomerKey& key, data::Connection& c) {
+    return dlLookWithoutARun(folder, key, c, [](DlRun& ctx) {
+        dlOpenReadings(ctx);
+        return ctx.run.unreadable;
+    });
 }
 
 namespace {
@@ -614,13 +626,7 @@ QStringList dlKeptTexts(DlRun& ctx, const QList<OrderFileLeftover>& leftovers) {
 }
 
 QStringList distanceLearningKeptFiles(const QString& folder, const CustomerKey& key, data::Connection& c) {
-    if (folder.trimmed().isEmpty()) return {};
-    DistanceLearningRun run;
-    const DistanceLearningSettings settings;
-    const std::function<bool(int)> onOrder;
-    const QDir dir(folder);
-    DlRun ctx{dir, QDir(dir.filePath(QStringLiteral("processed"))), key, settings, c, run, onOrder, {}, {}};
-    return dlKeptTexts(ctx, orderFileLeftovers(ctx.processedFolder));
+    return dlLookWithoutARun(folder, key, c, [](DlRun& ctx) { return dlKeptTexts(ctx, orderFileLeftovers(ctx.processedFolder)); });
 }
 
 QString dlKeptText(const OrderFileLeftover& left) {

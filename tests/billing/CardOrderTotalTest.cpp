@@ -43,6 +43,14 @@ using namespace testsupport;
 
 namespace {
 
+// Sets the order's current total on the connection, as a save of the editor writes it.
+void setTotal(data::Connection& c, int order, const char* total) {
+    const QVariant money = QVariant::fromValue(*Money::parse(QLatin1String(total)));
+    c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, \"CurOrderTotal\" = ? "
+                          "WHERE \"OrderId\" = ?"),
+           {money, QVariant::fromValue(Money()), money, order});
+}
+
 class CardOrderTotalTest : public CardWindowFixture {
 protected:
     void SetUp() override {
@@ -276,12 +284,6 @@ TEST_P(CardOrderTotalTest, ARefundOrARestLeftBySaveMeanwhileIsToldOnceWhateverTh
         {"raised during the wait, approved", When::DuringTheWait, "178.26", true, 0, 1, "$29.50"},
         {"raised after the record, approved", When::AfterTheRecord, "178.26", true, 0, 1, "$29.50"},
     };
-    const auto setTotal = [](data::Connection& c, int order, const char* total) {
-        const QVariant money = QVariant::fromValue(*Money::parse(QLatin1String(total)));
-        c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, \"CurOrderTotal\" = ? "
-                              "WHERE \"OrderId\" = ?"),
-               {money, QVariant::fromValue(Money()), money, order});
-    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         const int order = addCardOrder();
@@ -332,12 +334,6 @@ TEST_P(CardOrderTotalTest, ASaveCommittedAfterTheWindowReadIsToldToTheSavingCler
         const char* told;
         const char* processAmt;
     } cases[] = {{"119.26", "the card was charged $29.50 more than the total", "$0.00"}, {"178.26", "$29.50 is left to charge", "$29.50"}};
-    const auto setTotal = [](data::Connection& c, int order, const char* total) {
-        const QVariant money = QVariant::fromValue(*Money::parse(QLatin1String(total)));
-        c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, \"CurOrderTotal\" = ? "
-                              "WHERE \"OrderId\" = ?"),
-               {money, QVariant::fromValue(Money()), money, order});
-    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.savedTotal);
         const int order = addCardOrder();

@@ -55,7 +55,20 @@ TEST(DistanceLearningCutWorker, ImportsWhenStartedAsAWorkstation) {
     data::ResetConnections();
 }
 
-class DistanceLearningCutTest : public DistanceLearningCutFixture {};
+class DistanceLearningCutTest : public DistanceLearningCutFixture {
+protected:
+    // The next customer's import as the main window runs it, its messages left in the prompter.
+    bool runFromTheMainWindow() {
+        Session::instance().setCurrentCustomer(kNextKey, Session::Refresh::ByCaller);
+        const QString programFolder = settings::programFolder();
+        settings::setProgramFolder(db().tempPath());
+        WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
+        testsupport::prompter().reset();
+        const bool ran = shell::Routines::run(QStringLiteral("ImportDistanceLearningOrders"));
+        settings::setProgramFolder(programFolder);
+        return ran;
+    }
+};
 
 // The run is cut between a reading's record and its file's move, between the move and its first
 // order, between orders (the reading file then moved back into the folder by hand, or not),
@@ -345,13 +358,7 @@ TEST_P(DistanceLearningCutTest, AReadingAnEarlierBuildKeptAsideIsClosedAndNeverA
                 .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(path(QStringLiteral("E-a.txt"))));
         QStringList told;
         if (mainWindow) {
-            Session::instance().setCurrentCustomer(kNextKey, Session::Refresh::ByCaller);
-            const QString programFolder = settings::programFolder();
-            settings::setProgramFolder(db().tempPath());
-            WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
-            testsupport::prompter().reset();
-            ASSERT_TRUE(shell::Routines::run(QStringLiteral("ImportDistanceLearningOrders")));
-            settings::setProgramFolder(programFolder);
+            ASSERT_TRUE(runFromTheMainWindow());
             told = testsupport::prompter().messages().mid(1);
         } else {
             writeFile(QStringLiteral("b.txt"), {kFay});
@@ -403,13 +410,7 @@ TEST_P(DistanceLearningCutTest, AReadingWhoseFileIsGoneIsNamedAtEveryRun) {
     EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Fay:1:DLC200");
 
     // The run after it finds no order file, as the main window runs it.
-    Session::instance().setCurrentCustomer(kNextKey, Session::Refresh::ByCaller);
-    const QString programFolder = settings::programFolder();
-    settings::setProgramFolder(db().tempPath());
-    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
-    testsupport::prompter().reset();
-    ASSERT_TRUE(shell::Routines::run(QStringLiteral("ImportDistanceLearningOrders")));
-    settings::setProgramFolder(programFolder);
+    ASSERT_TRUE(runFromTheMainWindow());
     const QStringList messages = testsupport::prompter().messages();
     ASSERT_EQ(messages.size(), 2) << messages.join(QStringLiteral("\n--\n")).toStdString();
     EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Text file could NOT be found!"))) << messages.at(0).toStdString();

@@ -722,9 +722,12 @@ std::vector<int> groupedOrder(const DataTable& t, const std::vector<int>& groupF
 void ColumnTotal::add(const QVariant& v, const ColumnDef& c) {
     ++count;
     if (c.total != Total::Sum || v.isNull()) return;
-    if (isMoneyValue(v, c.format)) {
+    // Amounts add up exactly. A plain number under a money format is added as a number and the
+    // total shown from the decimal it stands for, as each of its rows is: never rounded to four
+    // places row by row first.
+    if (v.userType() == qMetaTypeId<Money>()) {
         money = true;
-        m += v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+        m += v.value<Money>();
         return;
     }
     switch (v.userType()) {
@@ -740,8 +743,8 @@ void ColumnTotal::add(const QVariant& v, const ColumnDef& c) {
 
 QVariant ColumnTotal::value(const ColumnDef& c) const {
     if (c.total == Total::Count) return count;
-    if (money) return QVariant::fromValue(m + Money::fromDouble(d) + Money::fromWhole(i));
-    if (fractional) return d + double(i);
+    if (fractional) return m.toDouble() + d + double(i);
+    if (money) return QVariant::fromValue(m + Money::fromWhole(i));
     return i;
 }
 

@@ -98,22 +98,10 @@ std::optional<QString> withoutThousandsSeparators(const QString& text) {
 QString plainDecimalText(double d) {
     if (d == 0.0) return QStringLiteral("0");  // no "-0"
     if (!std::isfinite(d)) return QString::number(d);
-    // The 15 significant digits SQLite prints ("1.23450000000000e-05"), without the zeros
-    // after the last digit that counts, written out around the point.
-    const QString e = QString::number(std::fabs(d), 'e', 14);
-    const qsizetype at = e.indexOf(QLatin1Char('e'));
-    const int exponent = e.mid(at + 1).toInt();
-    QString digits = e.left(at).remove(QLatin1Char('.'));
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
-    QString text;
-    if (exponent < 0) {
-        text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-    } else if (exponent + 1 >= digits.size()) {
-        text = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
-    } else {
-        text = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
-    }
-    return d < 0 ? QLatin1Char('-') + text : text;
+    // The 15 significant digits SQLite prints, without the zeros after the last digit that
+    // counts, written out around the point.
+    const DecimalNumber decimal = decimalOf(d);
+    return roundedText(decimal, std::max(decimal.scale, 0));
 }
 
 QString trimBlanks(const QString& text) {

@@ -281,6 +281,33 @@ TEST_F(ReportTest, NumbersShowRoundedFromTheirDecimalForm) {
         EXPECT_EQ(report::displayText(c.number, QLatin1String(c.format)).toStdString(), c.shown) << c.number << " as " << c.format;
 }
 
+// A column of plain numbers under a money format totals them as numbers, and the total shows
+// from the decimal it stands for as each row does: one row of 1.01499 totals $1.01, never the
+// $1.02 of rounding the row to four places first; binary products total their exact sum.
+TEST_F(ReportTest, APlainNumberColumnTotalsAsItsRowsShow) {
+    const QString path = dir_.filePath(QStringLiteral("plain.json"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"data": [{"name": "rows"}], "body": [{"table": "rows", "columns": [{"field": "Label"},
+                {"field": "Value", "format": "currency", "total": "sum"}], "totalCaption": "Total"}]})");
+    f.close();
+    const struct {
+        std::vector<double> values;
+        const char* total;
+    } cases[] = {{{1.01499}, "Total $1.01"}, {{3 * 1.005, 5 * 0.715}, "Total $6.59"}, {{2.0, 3 * 2.025, 10.0}, "Total $18.08"}};
+    for (const auto& c : cases) {
+        auto rows =
+            data::Recordset::detached({{QStringLiteral("Label"), data::ColType::Text}, {QStringLiteral("Value"), data::ColType::Double}});
+        for (double v : c.values) rows.appendRow({QStringLiteral("row"), v});
+        report::Report r = report::Report::openFile(path);
+        r.setDataSource(rows);
+        const QString pdf = dir_.filePath(QStringLiteral("plain.pdf"));
+        r.exportPdf(pdf);
+        const QString text = squeezed(pdfText(pdf));
+        EXPECT_TRUE(text.contains(QLatin1String(c.total))) << c.total << "\n" << text.toStdString();
+    }
+}
+
 // A data set read by SQL on the reporting connection, its ? marks bound from parameters.
 TEST_F(ReportTest, SqlDataSetTakesItsParametersByPosition) {
     auto& cs = data::ConnectionSettings::instance();
