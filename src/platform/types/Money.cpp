@@ -198,45 +198,63 @@ DecimalNumber decimalOf(double value) {
     return {value < 0, magnitude, scale};
 }
 
-QString roundedMagnitudeText(const DecimalNumber& value, int places) {
-    places = std::clamp(places, 0, 17);
-    if (value.notFinite != 0) return QString::number(std::fabs(value.notFinite), 'f', places);  // NaN too
-    std::uint64_t q = value.magnitude;
-    int zeros = places - value.scale;  // zeros written after q's digits
-    if (zeros < 0) {
-        // Half to even on the digits past the kept places: twice the remainder against the
-        // unit. Past twenty digits the whole magnitude lies below half a unit.
-        const int cut = -zeros;
-        q = 0;
-        if (cut <= 20) {
-            __extension__ using Wide = unsigned __int128;
-            Wide unit = 1;
-            for (int i = 0; i < cut; ++i) unit *= 10;
-            Wide whole = Wide(value.magnitude) / unit;
-            const Wide twice = 2 * (Wide(value.magnitude) % unit);
-            if (twice > unit || (twice == unit && whole % 2 != 0)) ++whole;
-            q = std::uint64_t(whole);
-        }
-        zeros = 0;
-    }
-    QString digits = QString::number(q) + QString(zeros, QLatin1Char('0'));
-    if (digits.size() <= places) digits.prepend(QString(places + 1 - digits.size(), QLatin1Char('0')));
-    return places == 0 ? digits : digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places);
-}
-
 namespace {
 
-bool allZeros(const QString& digits) {
-    return std::none_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+// The magnitude rounded half to even to `places`, in units of the last place shown: q, to be
+// followed by `zeros` more zeros (a number with fewer places than shown, or beyond 64 bits).
+std::uint64_t roundedUnits(const DecimalNumber& value, int places, int& zeros) {
+    zeros = places - value.scale;
+    if (zeros >= 0) return value.magnitude;
+    // Half to even on the digits past the kept places: twice the remainder against the unit.
+    // Past twenty digits the whole magnitude lies below half a unit.
+    const int cut = -zeros;
+    zeros = 0;
+    if (cut > 20) return 0;
+    __extension__ using Wide = unsigned __int128;
+    Wide unit = 1;
+    for (int i = 0; i < cut; ++i) unit *= 10;
+    Wide whole = Wide(value.magnitude) / unit;
+    const Wide twice = 2 * (Wide(value.magnitude) % unit);
+    if (twice > unit || (twice == unit && whole % 2 != 0)) ++whole;
+    return std::uint64_t(whole);
 }
 
 }  // namespace
 
-bool roundsToZero(const DecimalNumber& value, int places) { return allZeros(roundedMagnitudeText(value, places)); }
+QString roundedMagnitudeText(const DecimalNumber& value, int places) {
+    places = std::clamp(places, 0, 17);
+    if (value.notFinite != 0) return QString::number(std::fabs(value.notFinite), 'f', places);  // NaN too
+    int zeros = 0;
+    std::uint64_t q = roundedUnits(value, places, zeros);
+    // Written from the last digit back: the zeros, q's digits, the point after `places` digits,
+    // and at least one digit before it.
+    char buffer[400];
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    int written = 0;
+    const auto put = [&](char c) {
+        if (written == places && places > 0) *--p = '.';
+        *--p = c;
+        ++written;
+    };
+    for (int i = 0; i < zeros && p - buffer > 2; ++i) put('0');
+    do {
+        put(char('0' + q % 10));
+        q /= 10;
+    } while (q != 0);
+    while (written <= places) put('0');
+    return QString::fromLatin1(p, end - p);
+}
+
+bool roundsToZero(const DecimalNumber& value, int places) {
+    if (value.notFinite != 0) return false;
+    int zeros = 0;
+    return roundedUnits(value, std::clamp(places, 0, 17), zeros) == 0;
+}
 
 QString roundedText(const DecimalNumber& value, int places) {
     const QString magnitude = roundedMagnitudeText(value, places);
-    return value.negative && !allZeros(magnitude) ? QLatin1Char('-') + magnitude : magnitude;
+    return value.negative && !roundsToZero(value, places) ? QLatin1Char('-') + magnitude : magnitude;
 }
 
 QString decimalMagnitudeText(double value, int places) { return roundedMagnitudeText(decimalOf(value), places); }
