@@ -53,6 +53,16 @@ void setTotal(data::Connection& c, int order, const char* total) {
 
 class CardOrderTotalTest : public CardWindowFixture {
 protected:
+    // The order's card window at its first ship sequence: a total of $148.76 of which $100.75
+    // is approved, the $48.01 rest to charge.
+    testsupport::WindowRef<QWidget> openWithTheRestToCharge(int order) {
+        setTotal(data::MainConnection(), order, "148.76");
+        addCharge(order, 100.75, QStringLiteral("0"));
+        auto w = openFromDesk(order);
+        if (w) chooseShipment(w, 1);
+        return w;
+    }
+
     void SetUp() override {
         CardWindowFixture::SetUp();
         signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
@@ -287,11 +297,8 @@ TEST_P(CardOrderTotalTest, ARefundOrARestLeftBySaveMeanwhileIsToldOnceWhateverTh
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         const int order = addCardOrder();
-        setTotal(data::MainConnection(), order, "148.76");
-        addCharge(order, 100.75, QStringLiteral("0"));
-        auto w = openFromDesk(order);
+        auto w = openWithTheRestToCharge(order);
         ASSERT_NE(w, nullptr);
-        chooseShipment(w, 1);
         ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$48.01"));
         peer().answer({200, QStringLiteral("RESULT=%1&PNREF=T%2&RESPMSG=Answered").arg(k.approved ? 0 : 12).arg(order), 0, false});
         QString saveSaid = QStringLiteral("not saved");
@@ -337,11 +344,8 @@ TEST_P(CardOrderTotalTest, ASaveCommittedAfterTheWindowReadIsToldToTheSavingCler
     for (const auto& k : cases) {
         SCOPED_TRACE(k.savedTotal);
         const int order = addCardOrder();
-        setTotal(data::MainConnection(), order, "148.76");
-        addCharge(order, 100.75, QStringLiteral("0"));
-        auto w = openFromDesk(order);
+        auto w = openWithTheRestToCharge(order);
         ASSERT_NE(w, nullptr);
-        chooseShipment(w, 1);
         peer().answer({200, QStringLiteral("RESULT=0&PNREF=R%1&RESPMSG=Approved").arg(order), 0, false});
         std::atomic<bool> written{false};
         QString saveSaid, failure;
