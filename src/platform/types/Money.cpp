@@ -257,6 +257,3 @@ QString roundedText(const DecimalNumber& value, int places) {
     return value.negative && !roundsToZero(value, places) ? QLatin1Char('-') + magnitude : magnitude;
 }
 
-QString decimalMagnitudeText(double value, int places) { return roundedMagnitudeText(decimalOf(value), places); }
-
-QString decimalText(double value, int places) { return roundedText(decimalOf(value), places); }

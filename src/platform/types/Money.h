@@ -88,7 +88,3 @@ QString roundedMagnitudeText(const DecimalNumber& value, int places);
 bool roundsToZero(const DecimalNumber& value, int places);
 // The same text with a minus sign for a negative number that does not round to zero.
 QString roundedText(const DecimalNumber& value, int places);
-
-// A double's magnitude and signed text to `places`, through its decimal form above.
-QString decimalMagnitudeText(double value, int places);
-QString decimalText(double value, int places);
