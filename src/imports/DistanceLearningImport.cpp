@@ -156,7 +156,7 @@ void ImportDistanceLearningOrders() {
         ui::msg(QStringLiteral("Text file could NOT be found!\n\n") +
                 lookedForText(QStringLiteral("*.txt"), folder, QStringLiteral("DistanceLearningDirectory")));
         // What earlier runs kept is named by every run until it is removed.
-        for (const QString& kept : distanceLearningKeptFiles(folder, session.currentCustomer(), data::MainConnection()))
+        for (const QString& kept : distanceLearningKeptFiles(folder, leftovers, session.currentCustomer(), data::MainConnection()))
             ui::msg(kept, ui::MessageIcon::Critical);
         for (const QString& name : distanceLearningNamesNotUtf8(folder)) ui::msg(name, ui::MessageIcon::Critical);
         if (QDir(folder).exists())

@@ -12,6 +12,7 @@
 
 #include "platform/types/CustomerKey.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +23,8 @@ class Connection;
 }
 
 namespace imports {
+
+struct OrderFileLeftover;
 
 // The firm's own values the import writes: its telephone number (for a record without
 // one) and the four street addresses of its sites (shipped by truck); settings of [data]
@@ -123,10 +126,11 @@ QStringList distanceLearningNamesNotUtf8(const QString& folder);
 // `unreadable`), for a run that finds no order file.
 QStringList distanceLearningReadingsGone(const QString& folder, const CustomerKey& key, data::Connection& c);
 
-// What every run says of the files kept aside in the folder's processed folder (as a run names
-// them in `unreadable`), for a run that finds no order file; a reading an earlier build kept aside
-// is closed there, as a run closes it.
-QStringList distanceLearningKeptFiles(const QString& folder, const CustomerKey& key, data::Connection& c);
+// What every run says of the files kept aside among `leftovers`, the folder's processed folder as
+// listed (as a run names them in `unreadable`), for a run that finds no order file; a reading an
+// earlier build kept aside is closed there, as a run closes it.
+QStringList distanceLearningKeptFiles(const QString& folder, const QList<OrderFileLeftover>& leftovers, const CustomerKey& key,
+                                      data::Connection& c);
 
 // The whole import as the main window runs it: the question, the progress with Cancel and
 // the summary.

@@ -625,8 +625,9 @@ QStringList dlKeptTexts(DlRun& ctx, const QList<OrderFileLeftover>& leftovers) {
     return texts;
 }
 
-QStringList distanceLearningKeptFiles(const QString& folder, const CustomerKey& key, data::Connection& c) {
-    return dlLookWithoutARun(folder, key, c, [](DlRun& ctx) { return dlKeptTexts(ctx, orderFileLeftovers(ctx.processedFolder)); });
+QStringList distanceLearningKeptFiles(const QString& folder, const QList<OrderFileLeftover>& leftovers, const CustomerKey& key,
+                                      data::Connection& c) {
+    return dlLookWithoutARun(folder, key, c, [&leftovers](DlRun& ctx) { return dlKeptTexts(ctx, leftovers); });
 }
 
 QString dlKeptText(const OrderFileLeftover& left) {
